@@ -1,0 +1,24 @@
+#include "cli/Commands.h"
+
+#include <CLI/CLI.hpp>
+
+#include <string>
+
+namespace quillon::cli {
+
+int Run(int argc, char** argv, std::ostream& out, std::ostream& err) {
+    CLI::App app{"Quillon: greenhouse-gas emissions of biofuel supply chains", "quillon-cli"};
+    app.set_version_flag("--version", std::to_string(QUILLON_VERSION_MAJOR) + "." +
+                                          std::to_string(QUILLON_VERSION_MINOR) + "." +
+                                          std::to_string(QUILLON_VERSION_PATCH));
+    app.require_subcommand(1);
+    // Each command family registers its subcommands here.
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e, out, err);
+    }
+    return 0;
+}
+
+} // namespace quillon::cli

@@ -1,0 +1,448 @@
+#include "util/Text.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace quillon {
+namespace {
+
+// Code points of the Windows-1252 bytes 0x80-0x9F; 0 marks the five undefined bytes.
+constexpr char32_t kHigh[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+char32_t DecodeByte(unsigned char b) {
+    if (b >= 0x80 && b < 0xA0 && kHigh[b - 0x80] != 0)
+        return kHigh[b - 0x80];
+    return b;
+}
+
+int EncodeCodePoint(char32_t cp) {
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF))
+        return static_cast<int>(cp);
+    for (int i = 0; i < 32; ++i)
+        if (kHigh[i] == cp)
+            return 0x80 + i;
+    if (cp == 0x81 || cp == 0x8D || cp == 0x8F || cp == 0x90 || cp == 0x9D)
+        return static_cast<int>(cp);
+    return -1;
+}
+
+// Reads one UTF-8 sequence at pos; returns false (and leaves pos) when malformed.
+bool NextUtf8(std::string_view s, std::size_t& pos, char32_t& cp) {
+    auto c = static_cast<unsigned char>(s[pos]);
+    int len = 0;
+    if (c < 0x80) {
+        cp = c;
+        ++pos;
+        return true;
+    }
+    if ((c & 0xE0) == 0xC0) {
+        len = 2;
+        cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+        len = 3;
+        cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+        len = 4;
+        cp = c & 0x07;
+    } else {
+        return false;
+    }
+    if (pos + len > s.size())
+        return false;
+    for (int i = 1; i < len; ++i) {
+        auto d = static_cast<unsigned char>(s[pos + i]);
+        if ((d & 0xC0) != 0x80)
+            return false;
+        cp = (cp << 6) | (d & 0x3F);
+    }
+    if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) ||
+        cp > 0x10FFFF)
+        return false;
+    pos += len;
+    return true;
+}
+
+// Reads one character for case folding: UTF-8 when well formed, else the byte as Windows-1252.
+char32_t NextChar(std::string_view s, std::size_t& pos) {
+    char32_t cp;
+    if (NextUtf8(s, pos, cp))
+        return cp;
+    return DecodeByte(static_cast<unsigned char>(s[pos++]));
+}
+
+char32_t FoldUpper(char32_t c) {
+    if (c >= 'a' && c <= 'z')
+        return c - 32;
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7)
+        return c - 32;
+    switch (c) {
+    case 0xFF: return 0x178;
+    case 0x161: return 0x160;
+    case 0x153: return 0x152;
+    case 0x17E: return 0x17D;
+    default: return c;
+    }
+}
+
+char32_t FoldLower(char32_t c) {
+    if (c >= 'A' && c <= 'Z')
+        return c + 32;
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7)
+        return c + 32;
+    switch (c) {
+    case 0x178: return 0xFF;
+    case 0x160: return 0x161;
+    case 0x152: return 0x153;
+    case 0x17D: return 0x17E;
+    default: return c;
+    }
+}
+
+template <typename Fold> std::string MapCase(std::string_view text, Fold fold) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t start = pos;
+        char32_t cp;
+        if (NextUtf8(text, pos, cp)) {
+            char32_t f = fold(cp);
+            if (f == cp)
+                out.append(text.substr(start, pos - start));
+            else
+                AppendUtf8(out, f);
+        } else {
+            out.push_back(text[pos++]);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+void AppendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+std::string Cp1252ToUtf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 8);
+    for (char ch : bytes) {
+        auto b = static_cast<unsigned char>(ch);
+        if (b < 0x80)
+            out.push_back(ch);
+        else
+            AppendUtf8(out, DecodeByte(b));
+    }
+    return out;
+}
+
+std::string Utf8ToCp1252(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        auto b = static_cast<unsigned char>(text[pos]);
+        if (b < 0x80) {
+            out.push_back(static_cast<char>(b));
+            ++pos;
+            continue;
+        }
+        char32_t cp;
+        if (NextUtf8(text, pos, cp)) {
+            int code = EncodeCodePoint(cp);
+            out.push_back(code < 0 ? '?' : static_cast<char>(code));
+        } else {
+            out.push_back(static_cast<char>(b));
+            ++pos;
+        }
+    }
+    return out;
+}
+
+std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
+    std::string out;
+    out.reserve(bytes.size() / 2);
+    auto unit = [&](std::size_t i) -> char32_t {
+        auto a = static_cast<unsigned char>(bytes[i]);
+        auto b = static_cast<unsigned char>(bytes[i + 1]);
+        return bigEndian ? (a << 8 | b) : (b << 8 | a);
+    };
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        char32_t u = unit(i);
+        if (u >= 0xD800 && u < 0xDC00 && i + 3 < bytes.size()) {
+            char32_t lo = unit(i + 2);
+            if (lo >= 0xDC00 && lo < 0xE000) {
+                AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00));
+                i += 2;
+                continue;
+            }
+        }
+        if (u >= 0xD800 && u < 0xE000)
+            u = 0xFFFD;
+        AppendUtf8(out, u);
+    }
+    return out;
+}
+
+std::string Utf8ToUtf16LE(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() * 2);
+    auto put = [&](char32_t u) {
+        out.push_back(static_cast<char>(u & 0xFF));
+        out.push_back(static_cast<char>(u >> 8));
+    };
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        char32_t cp = NextChar(text, pos);
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            put(0xD800 + (cp >> 10));
+            put(0xDC00 + (cp & 0x3FF));
+        } else {
+            put(cp);
+        }
+    }
+    return out;
+}
+
+std::string UpperCase(std::string_view text) { return MapCase(text, FoldUpper); }
+
+std::string LowerCase(std::string_view text) { return MapCase(text, FoldLower); }
+
+int CompareText(std::string_view a, std::string_view b) {
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        auto ca = static_cast<unsigned char>(a[i]);
+        auto cb = static_cast<unsigned char>(b[j]);
+        if (ca < 0x80 && cb < 0x80) {
+            char32_t fa = FoldUpper(ca), fb = FoldUpper(cb);
+            if (fa != fb)
+                return fa < fb ? -1 : 1;
+            ++i;
+            ++j;
+            continue;
+        }
+        char32_t fa = FoldUpper(NextChar(a, i));
+        char32_t fb = FoldUpper(NextChar(b, j));
+        if (fa != fb)
+            return fa < fb ? -1 : 1;
+    }
+    if (i < a.size())
+        return 1;
+    if (j < b.size())
+        return -1;
+    return 0;
+}
+
+bool SameText(std::string_view a, std::string_view b) {
+    if (a.size() == b.size()) {
+        bool ascii = true;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            auto ca = static_cast<unsigned char>(a[i]);
+            auto cb = static_cast<unsigned char>(b[i]);
+            if (ca >= 0x80 || cb >= 0x80) {
+                ascii = false;
+                break;
+            }
+            if (FoldUpper(ca) != FoldUpper(cb))
+                return false;
+        }
+        if (ascii)
+            return true;
+    }
+    return CompareText(a, b) == 0;
+}
+
+std::size_t FindText(std::string_view haystack, std::string_view needle) {
+    if (needle.empty())
+        return 0;
+    std::string h = UpperCase(haystack);
+    std::string n = UpperCase(needle);
+    auto pos = h.find(n);
+    if (pos == std::string::npos)
+        return std::string_view::npos;
+    // Folding keeps the byte length of every character handled, so positions agree.
+    return pos;
+}
+
+std::string Trim(std::string_view text) {
+    std::size_t b = 0, e = text.size();
+    while (b < e && static_cast<unsigned char>(text[b]) <= ' ')
+        ++b;
+    while (e > b && static_cast<unsigned char>(text[e - 1]) <= ' ')
+        --e;
+    return std::string(text.substr(b, e - b));
+}
+
+std::vector<std::string> Split(std::string_view text, char separator) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (;;) {
+        auto pos = text.find(separator, start);
+        if (pos == std::string_view::npos) {
+            parts.emplace_back(text.substr(start));
+            return parts;
+        }
+        parts.emplace_back(text.substr(start, pos - start));
+        start = pos + 1;
+    }
+}
+
+std::vector<std::string> SplitLines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0, i = 0;
+    while (i < text.size()) {
+        char c = text[i];
+        if (c == '\r' || c == '\n') {
+            lines.emplace_back(text.substr(start, i - start));
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            start = ++i;
+        } else {
+            ++i;
+        }
+    }
+    if (start < text.size())
+        lines.emplace_back(text.substr(start));
+    return lines;
+}
+
+std::string Join(const std::vector<std::string>& parts, std::string_view separator) {
+    std::string out;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i)
+            out.append(separator);
+        out.append(parts[i]);
+    }
+    return out;
+}
+
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
+    if (from.empty())
+        return std::string(text);
+    std::string out;
+    std::size_t start = 0;
+    for (;;) {
+        auto pos = text.find(from, start);
+        if (pos == std::string_view::npos)
+            break;
+        out.append(text.substr(start, pos - start));
+        out.append(to);
+        start = pos + from.size();
+    }
+    out.append(text.substr(start));
+    return out;
+}
+
+bool StartsWithText(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && SameText(text.substr(0, prefix.size()), prefix);
+}
+
+bool TryParseInt(std::string_view text, long long& value) {
+    if (text.empty())
+        return false;
+    std::size_t i = 0;
+    bool neg = false;
+    if (text[0] == '+' || text[0] == '-') {
+        neg = text[0] == '-';
+        i = 1;
+    }
+    if (i >= text.size())
+        return false;
+    long long v = 0;
+    auto res = std::from_chars(text.data() + i, text.data() + text.size(), v);
+    if (res.ec != std::errc() || res.ptr != text.data() + text.size())
+        return false;
+    value = neg ? -v : v;
+    return true;
+}
+
+long long ParseIntOr(std::string_view text, long long fallback) {
+    long long v;
+    return TryParseInt(text, v) ? v : fallback;
+}
+
+std::string ToCommaText(const std::vector<std::string>& items) {
+    std::string out;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i)
+            out.push_back(',');
+        const std::string& s = items[i];
+        bool quote = s.empty() && items.size() == 1;
+        for (char c : s)
+            if (static_cast<unsigned char>(c) <= ' ' || c == ',' || c == '"')
+                quote = true;
+        if (!quote) {
+            out += s;
+            continue;
+        }
+        out.push_back('"');
+        for (char c : s) {
+            if (c == '"')
+                out.push_back('"');
+            out.push_back(c);
+        }
+        out.push_back('"');
+    }
+    return out;
+}
+
+std::vector<std::string> FromCommaText(std::string_view text) {
+    std::vector<std::string> items;
+    std::size_t i = 0;
+    if (Trim(text).empty())
+        return items;
+    for (;;) {
+        while (i < text.size() && text[i] == ' ')
+            ++i;
+        std::string item;
+        if (i < text.size() && text[i] == '"') {
+            ++i;
+            while (i < text.size()) {
+                if (text[i] == '"') {
+                    if (i + 1 < text.size() && text[i + 1] == '"') {
+                        item.push_back('"');
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                item.push_back(text[i++]);
+            }
+            while (i < text.size() && text[i] != ',')
+                ++i;
+        } else {
+            auto pos = text.find(',', i);
+            if (pos == std::string_view::npos)
+                pos = text.size();
+            item = Trim(text.substr(i, pos - i));
+            i = pos;
+        }
+        items.push_back(std::move(item));
+        if (i >= text.size())
+            break;
+        ++i; // the comma
+    }
+    return items;
+}
+
+} // namespace quillon

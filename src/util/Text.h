@@ -1,0 +1,76 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillon {
+
+// Decodes Windows-1252 bytes to UTF-8; the five undefined bytes (0x81, 0x8D, 0x8F, 0x90, 0x9D)
+// become the C1 control characters of the same code, so every byte round-trips.
+std::string Cp1252ToUtf8(std::string_view bytes);
+
+// Encodes UTF-8 text as Windows-1252; characters that have no code become '?', malformed UTF-8
+// bytes are taken as Windows-1252 bytes as they stand.
+std::string Utf8ToCp1252(std::string_view text);
+
+// Appends the UTF-8 form of one code point.
+void AppendUtf8(std::string& out, char32_t cp);
+
+// Decodes UTF-16 (little- or big-endian, without byte-order mark) to UTF-8.
+std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian);
+
+// Encodes UTF-8 text as UTF-16 little-endian (no byte-order mark).
+std::string Utf8ToUtf16LE(std::string_view text);
+
+// Folds letters to upper case, ASCII and the Latin-1 letters alike ("côte" -> "CÔTE").
+std::string UpperCase(std::string_view text);
+
+// Folds letters to lower case, ASCII and the Latin-1 letters alike.
+std::string LowerCase(std::string_view text);
+
+// Compares two texts without regard to letter case: <0, 0 or >0.
+int CompareText(std::string_view a, std::string_view b);
+
+// True when the texts are equal without regard to letter case.
+bool SameText(std::string_view a, std::string_view b);
+
+// Position of needle in haystack without regard to letter case, or npos.
+std::size_t FindText(std::string_view haystack, std::string_view needle);
+
+// True when haystack holds needle without regard to letter case.
+inline bool ContainsText(std::string_view haystack, std::string_view needle) {
+    return FindText(haystack, needle) != std::string_view::npos;
+}
+
+// Removes blanks, tabs and control characters at both ends.
+std::string Trim(std::string_view text);
+
+// Splits at every occurrence of the separator character (no trimming; "" gives one empty part).
+std::vector<std::string> Split(std::string_view text, char separator);
+
+// Splits a text into lines at CR, LF or CR LF; a final line break adds no empty line.
+std::vector<std::string> SplitLines(std::string_view text);
+
+// Joins parts with a separator.
+std::string Join(const std::vector<std::string>& parts, std::string_view separator);
+
+// Replaces every occurrence of from by to.
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
+
+// True when text begins with prefix without regard to letter case.
+bool StartsWithText(std::string_view text, std::string_view prefix);
+
+// Reads a whole decimal integer (optional sign, no blanks); false when it is not one.
+bool TryParseInt(std::string_view text, long long& value);
+
+// The integer, or the fallback when text is not one.
+long long ParseIntOr(std::string_view text, long long fallback);
+
+// Comma text: items separated by ",", items holding blanks, commas or quotes in double quotes.
+std::string ToCommaText(const std::vector<std::string>& items);
+
+// Reads a comma text back into its items.
+std::vector<std::string> FromCommaText(std::string_view text);
+
+} // namespace quillon

@@ -1,0 +1,64 @@
+#include "util/Error.h"
+#include "util/Numbers.h"
+
+#include <gtest/gtest.h>
+
+using namespace quillon;
+
+TEST(Numbers, GeneralFormat) {
+    struct Case {
+        long double value;
+        const char* text;
+    } cases[] = {
+        {0, "0"},
+        {123.5L, "123.5"},
+        {-0.25L, "-0.25"},
+        {0.00001L, "0.00001"},
+        {1e-7L, "1E-7"},
+        {1.5e20L, "1.5E20"},
+        {1e15L, "1E15"},
+        {123456789012345.0L, "123456789012345"},
+        {0.1L + 0.2L, "0.3"},
+        {2.0L / 3.0L, "0.666666666666667"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(FormatGeneral(c.value), c.text);
+    }
+    EXPECT_EQ(FormatGeneral(1.25L, ','), "1,25");
+}
+
+TEST(Numbers, ParsingAcceptsOnlyDotNumbers) {
+    struct Case {
+        const char* text;
+        bool ok;
+        long double value;
+    } cases[] = {
+        {"1.5", true, 1.5L}, {" -2e3 ", true, -2000}, {".5", true, 0.5L},
+        {"1,5", false, 0},   {"abc", false, 0},      {"", false, 0},
+        {"inf", false, 0},   {"0x10", false, 0},     {"1e", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        long double v = 0;
+        EXPECT_EQ(TryParseFloat(c.text, v), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(v, c.value);
+        }
+    }
+    EXPECT_THROW(ParseFloat("x"), ParseError);
+}
+
+TEST(Numbers, RoundingModes) {
+    EXPECT_EQ(RoundTiesEven(2.5L), 2);
+    EXPECT_EQ(RoundTiesEven(3.5L), 4);
+    EXPECT_EQ(RoundTiesEven(-2.5L), -2);
+    EXPECT_EQ(FormatGeneral(RoundHalfAway(2.45L, 1)), "2.5");
+    EXPECT_EQ(FormatGeneral(RoundHalfAway(-1.005L, 2)), "-1.01");
+    EXPECT_EQ(FormatFixed(2.45, 1), "2.5"); // a decimal half written in binary still rounds up
+    EXPECT_EQ(FormatFixed(-2.45, 1), "-2.5");
+    EXPECT_EQ(FormatFixed(-0.04, 1), "0.0");
+    EXPECT_EQ(FormatGeneral(RoundSignificant(12345, 3)), "12300");
+    EXPECT_EQ(FormatGeneral(RoundSignificant(0.012355, 3)), "0.0124");
+    EXPECT_EQ(FormatGeneral(RoundSignificant(1250, 2)), "1200"); // tie to even
+}
