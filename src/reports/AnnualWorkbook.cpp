@@ -1,6 +1,5 @@
 #include "reports/AnnualWorkbook.h"
 
-#include "defaults/Defaults.h"
 #include "util/Numbers.h"
 #include "util/Text.h"
 
@@ -42,23 +41,8 @@ void AddGroupRow(TExcel2003Worksheet& sheet, const std::string& name, int middle
 
 } // namespace
 
-long double ReportRound(long double value) {
-    return RoundHalfAway(value, 1);
-}
-
-std::string LandUseLabel(int period) {
-    return period != 0 ? "Land use on 01 Jan 2008" : "Land use on 30 Nov 2005";
-}
-
-std::string AnnualTargetText(int yearCode) {
-    int year = yearCode / 10;
-    if (year > 2010)
-        return {};
-    return "Target (" + std::to_string(year) + "/" + std::to_string(year + 1) + ")";
-}
-
 void AddAnnualTable1Sheet(TExcel2003Export& workbook, const AnnualTables& tables) {
-    const int period = TDefVersion::PeriodOfYearCode(tables.YearCode);
+    const int period = tables.Period();
     const bool low = ShowsStandardColumns(period);
     TExcel2003Worksheet* sheet = AddSheet(workbook, "Table 1", 7);
 
@@ -149,7 +133,7 @@ void AddAnnualTable1Sheet(TExcel2003Export& workbook, const AnnualTables& tables
 }
 
 void AddAnnualTable2Sheet(TExcel2003Export& workbook, const AnnualTables& tables) {
-    const int period = TDefVersion::PeriodOfYearCode(tables.YearCode);
+    const int period = tables.Period();
     const bool low = ShowsStandardColumns(period);
     TExcel2003Worksheet* sheet = AddSheet(workbook, "Table 2", low ? 7 : 5);
 

@@ -219,3 +219,40 @@ TEST(AnnualWorkbook, SharesStylesAcrossBothSheets) {
     EXPECT_NE(text.find("<Cell ss:StyleID=\"s28\"><Data ss:Type=\"Number\">93.8</Data></Cell>"),
               std::string::npos);
 }
+
+TEST(AnnualTables, TextShowsTheColumnsOfThePeriod) {
+    AnnualTables t;
+    t.Table1.push_back({"Ethanol", "Wheat", 100, 75, 50, 25, 10, 20, 60, 0.75L});
+    t.Table2.push_back({"Wheat", 80, "UK", "None", "QS", "", "yes", "Cropland", 20, 60});
+    struct Case {
+        int yearCode;
+        const char* text;
+    } cases[] = {
+        {20090, "Annual Report table 1\n"
+                "Fuel\tFeedstock\t% fuel by feedstock\t% data reported\t"
+                "Env standard, % qualifying \tSocial standard, % qualifying\t"
+                "Carbon intensity (per MJ)\tGHG saving (%)\tOverallVolumePercentage\n"
+                "Ethanol\tWheat\t100\t75\t50\t25\t20\t60\t0.75\n"
+                "\n"
+                "Annual Report table 2\n"
+                "Feedstock\t% of total fuel for feedstock\tOrigin\tStandard\tEnv level\t"
+                "Social level\tLand use on 30 Nov 2005\tCarbon intensity (per MJ)\t"
+                "GHG saving (%)\n"
+                "Wheat\t80\tUK\tNone\tQS\t\tCropland\t20\t60\n"},
+        {20130, "Annual Report table 1\n"
+                "Fuel\tFeedstock\t% fuel by feedstock\t% data reported\t"
+                "% meeting a voluntary scheme\t"
+                "Carbon intensity (per MJ)\tGHG saving (%)\tOverallVolumePercentage\n"
+                "Ethanol\tWheat\t100\t75\t10\t20\t60\t0.75\n"
+                "\n"
+                "Annual Report table 2\n"
+                "Feedstock\t% of total fuel for feedstock\tOrigin\tvoluntary sch.\t"
+                "Land use on 01 Jan 2008\tCarbon intensity (per MJ)\tGHG saving (%)\n"
+                "Wheat\t80\tUK\tyes\tCropland\t20\t60\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.yearCode);
+        t.YearCode = c.yearCode;
+        EXPECT_EQ(AnnualTablesText(t), c.text);
+    }
+}

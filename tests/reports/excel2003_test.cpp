@@ -28,7 +28,7 @@ const char* const kHead = R"(<?xml version="1.0"?>
  xmlns:html="http://www.w3.org/TR/REC-html40">
 )";
 
-class TempDir : public ::testing::Test {
+class Excel2003File : public ::testing::Test {
 protected:
     void SetUp() override {
         m_dir =
@@ -208,7 +208,7 @@ TEST(Excel2003, SpanBelowOneIsIgnored) {
     EXPECT_EQ(book.DocumentText().find("MergeAcross"), std::string::npos);
 }
 
-TEST_F(TempDir, SavesUtf16WithByteOrderMarkAndReplacesTheFile) {
+TEST_F(Excel2003File, SavesUtf16WithByteOrderMarkAndReplacesTheFile) {
     std::string path = Path("book.xls");
     WriteFileAtomic(path, "an older and much longer file than the workbook will be ... ");
     TExcel2003Export book;
@@ -238,7 +238,7 @@ TEST_F(TempDir, SavesUtf16WithByteOrderMarkAndReplacesTheFile) {
                  "Caf\xC3\xA9");
 }
 
-TEST_F(TempDir, SaveFailureIsAFileErrorAndKeepsNoPartialFile) {
+TEST_F(Excel2003File, SaveFailureIsAFileErrorAndKeepsNoPartialFile) {
     std::string path = Path("missing/book.xls");
     TExcel2003Export book;
     book.AddWorksheet("A");
