@@ -59,15 +59,25 @@ private:
     std::vector<Timer*> m_timers;
 };
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "controls_ui_tests";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
+// The application object of the widget tests, made before the first test and freed after the
+// last, while the rest of Qt is still there.
+class QtEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        m_app = std::make_unique<QApplication>(m_argc, m_argv);
+    }
+    void TearDown() override { m_app.reset(); }
+
+private:
+    int m_argc = 1;
+    char m_name[18] = "controls_ui_tests";
+    char* m_argv[2] = {m_name, nullptr};
+    std::unique_ptr<QApplication> m_app;
+};
+
+const auto* const kQtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 const QLocale kEnglish(QLocale::English, QLocale::UnitedStates);
 const QLocale kGerman(QLocale::German, QLocale::Germany);
@@ -78,7 +88,6 @@ class NumericEditTest : public ::testing::Test {
 protected:
     // Also called again inside a table loop, to start each case on a fresh box.
     void SetUp() override {
-        App();
         changes = 0;
         warnings.clear();
         m_window = std::make_unique<QWidget>();
