@@ -7,10 +7,10 @@ namespace quillon {
 namespace {
 
 // Code points of the Windows-1252 bytes 0x80-0x9F; 0 marks the five undefined bytes.
-constexpr char32_t kHigh[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr char32_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 char32_t DecodeByte(unsigned char b) {
     if (b >= 0x80 && b < 0xA0 && kHigh[b - 0x80] != 0)
@@ -79,11 +79,16 @@ char32_t FoldUpper(char32_t c) {
     if (c >= 0xE0 && c <= 0xFE && c != 0xF7)
         return c - 32;
     switch (c) {
-    case 0xFF: return 0x178;
-    case 0x161: return 0x160;
-    case 0x153: return 0x152;
-    case 0x17E: return 0x17D;
-    default: return c;
+    case 0xFF:
+        return 0x178;
+    case 0x161:
+        return 0x160;
+    case 0x153:
+        return 0x152;
+    case 0x17E:
+        return 0x17D;
+    default:
+        return c;
     }
 }
 
@@ -93,11 +98,16 @@ char32_t FoldLower(char32_t c) {
     if (c >= 0xC0 && c <= 0xDE && c != 0xD7)
         return c + 32;
     switch (c) {
-    case 0x178: return 0xFF;
-    case 0x160: return 0x161;
-    case 0x152: return 0x153;
-    case 0x17D: return 0x17E;
-    default: return c;
+    case 0x178:
+        return 0xFF;
+    case 0x160:
+        return 0x161;
+    case 0x152:
+        return 0x153;
+    case 0x17D:
+        return 0x17E;
+    default:
+        return c;
     }
 }
 
@@ -223,9 +233,13 @@ std::string Utf8ToUtf16LE(std::string_view text) {
     return out;
 }
 
-std::string UpperCase(std::string_view text) { return MapCase(text, FoldUpper); }
+std::string UpperCase(std::string_view text) {
+    return MapCase(text, FoldUpper);
+}
 
-std::string LowerCase(std::string_view text) { return MapCase(text, FoldLower); }
+std::string LowerCase(std::string_view text) {
+    return MapCase(text, FoldLower);
+}
 
 int CompareText(std::string_view a, std::string_view b) {
     std::size_t i = 0, j = 0;

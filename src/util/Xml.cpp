@@ -107,9 +107,12 @@ std::string XmlToBytes(const pugi::xml_document& doc, const XmlWriteOptions& opt
         full += text;
     }
     switch (options.encoding) {
-    case XmlEncoding::Windows1252: return Utf8ToCp1252(full);
-    case XmlEncoding::Utf8: return options.byteOrderMark ? "\xEF\xBB\xBF" + full : full;
-    case XmlEncoding::Utf16LE: return std::string("\xFF\xFE", 2) + Utf8ToUtf16LE(full);
+    case XmlEncoding::Windows1252:
+        return Utf8ToCp1252(full);
+    case XmlEncoding::Utf8:
+        return options.byteOrderMark ? "\xEF\xBB\xBF" + full : full;
+    case XmlEncoding::Utf16LE:
+        return std::string("\xFF\xFE", 2) + Utf8ToUtf16LE(full);
     }
     return full;
 }
@@ -140,6 +143,8 @@ std::string AttrText(const pugi::xml_node& node, std::string_view name, std::str
     return a ? std::string(a.value()) : std::string(fallback);
 }
 
-std::string NodeText(const pugi::xml_node& node) { return node.text().get(); }
+std::string NodeText(const pugi::xml_node& node) {
+    return node.text().get();
+}
 
 } // namespace quillon

@@ -35,8 +35,8 @@ TEST(Numbers, ParsingAcceptsOnlyDotNumbers) {
         long double value;
     } cases[] = {
         {"1.5", true, 1.5L}, {" -2e3 ", true, -2000}, {".5", true, 0.5L},
-        {"1,5", false, 0},   {"abc", false, 0},      {"", false, 0},
-        {"inf", false, 0},   {"0x10", false, 0},     {"1e", false, 0},
+        {"1,5", false, 0},   {"abc", false, 0},       {"", false, 0},
+        {"inf", false, 0},   {"0x10", false, 0},      {"1e", false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
