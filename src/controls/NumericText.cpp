@@ -31,7 +31,7 @@ void SignificantDigits(long double value, int precision, std::string& digits, in
     const char* e = std::strchr(buf, 'e');
     digits.clear();
     for (const char* p = buf; p != e; ++p)
-        if (*p != '.')
+        if (*p >= '0' && *p <= '9')
             digits.push_back(*p);
     exponent = std::atoi(e + 1);
     if (static_cast<int>(digits.size()) <= precision)

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -67,6 +68,9 @@ public:
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         m_app = std::make_unique<QApplication>(m_argc, m_argv);
+        // Qt takes the C library's number format from the environment; the program, like
+        // these tests, puts it back so that file numbers keep their ".".
+        std::setlocale(LC_NUMERIC, "C");
     }
     void TearDown() override { m_app.reset(); }
 
