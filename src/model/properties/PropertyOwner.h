@@ -72,7 +72,7 @@ public:
     // True while the rows are default data.
     virtual bool RowsAreDefault() const = 0;
 
-    // Lists (name, property) among the table's related properties, once.
+    // Lists (name, property) among the table's related properties.
     virtual void AddRelatedProperty(const std::string& name, TVYRProperty* property) = 0;
 };
 

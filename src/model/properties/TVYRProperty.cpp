@@ -236,8 +236,9 @@ void TVYRProperty::AddRelatedInput(PropertyArray* array, const std::string& name
         return;
     bool listed = std::any_of(m_relatedInputs.begin(), m_relatedInputs.end(),
                               [&](const RelatedInput& input) { return input.array == array; });
-    if (!listed)
-        m_relatedInputs.push_back({name, nullptr, array});
+    if (listed)
+        return;
+    m_relatedInputs.push_back({name, nullptr, array});
     array->AddRelatedProperty(m_caption, this);
 }
 
