@@ -25,7 +25,21 @@ public:
         return static_cast<int>(list.size());
     }
 
+    TDefValues* FindDefaultsFor(TDefVersion&) override { return values; }
+    bool ReadDefaultCell(TDefVersion&, const TFilterGUID& filter, TDefProperty& defaults,
+                         const std::string& ident, std::string& text) override {
+        lastFilter = filter;
+        lastDefaults = &defaults;
+        text = cell;
+        return found;
+    }
+
     TDefVersion* version = nullptr;
+    TDefValues* values = nullptr;
+    std::string cell;
+    bool found = false;
+    TFilterGUID lastFilter;
+    TDefProperty* lastDefaults = nullptr;
     int scheme = 0;
     std::map<int, long double> factors;
     std::vector<int> kindsAsked;

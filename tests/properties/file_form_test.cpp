@@ -28,8 +28,8 @@ struct Written {
 };
 
 std::unique_ptr<TVYRfloatWithUnit> CropYield() {
-    return std::make_unique<TVYRfloatWithUnit>(nullptr, "Crop yield", "CropYield", 3, "", "0.1:",
-                                               &TVYRUnit::Create<TVYRUnitMassPerArea>);
+    return std::make_unique<TVYRfloatWithUnit>(nullptr, "Crop yield", "CropYield", 3, "",
+                                               "0.1:", &TVYRUnit::Create<TVYRUnitMassPerArea>);
 }
 
 TEST(FileForm, EscapingRoundTripsAndKeepsPunctuation) {
@@ -58,11 +58,12 @@ TEST(FileForm, UnescapingToleratesEveryMalformedEscape) {
         const char* text;
     };
     const Case cases[] = {
-        {"\\x4", "\\x4"},       {"\\xZZ", "\\xZZ"},         {"\\u12", "\\u12"},
-        {"\\u20AC", "\xE2\x82\xAC"},                        // the euro sign exists in the code page
-        {"\\u4E2D", "?"},       {"\\uD800", "?"},           {"\\101", "A"},
-        {"\\12", "\\12"},       {"\\q", "q"},               {"end\\", "end\\"},
-        {"\\xA2", "\xC2\xA2"},  {"\\\\x41", "\\x41"},
+        {"\\x4", "\\x4"},      {"\\xZZ", "\\xZZ"},
+        {"\\u12", "\\u12"},    {"\\u20AC", "\xE2\x82\xAC"}, // the euro sign exists in the code page
+        {"\\u4E2D", "?"},      {"\\uD800", "?"},
+        {"\\101", "A"},        {"\\12", "\\12"},
+        {"\\q", "q"},          {"end\\", "end\\"},
+        {"\\xA2", "\xC2\xA2"}, {"\\\\x41", "\\x41"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.escaped);
@@ -80,7 +81,8 @@ TEST(FileForm, ShortTextsAreAttributesAndLongOnesChildrenOfProp) {
     p.SetValueAsString(std::string(60, 'y'), kDot);
     Written sixty(p);
     EXPECT_FALSE(sixty.HasAttribute("Notes"));
-    EXPECT_EQ(std::string(60, 'y'), std::string(sixty.element.child("prop").child("Notes").text().get()));
+    EXPECT_EQ(std::string(60, 'y'),
+              std::string(sixty.element.child("prop").child("Notes").text().get()));
 
     // Characters, not bytes, are counted.
     std::string accented;

@@ -49,12 +49,20 @@ TEST(FloatTolerance, WarnsOutsideTheRangeAroundANonZeroDefault) {
         bool warns;
     };
     const Case cases[] = {
-        {"%30", 2.0L, 1.4L, false}, {"%30", 2.0L, 2.6L, false}, {"%30", 2.0L, 1.39L, true},
-        {"%30", 2.0L, 2.61L, true}, {"%30", 2.0L, 0.0L, false}, {"%30", 0.0L, 5.0L, false},
-        {" %30\t", 2.0L, 2.61L, true}, {"%0", 2.0L, 2.0L, false}, {"%0", 2.0L, 2.000001L, true},
-        {"0%", 2.0L, 100.0L, false}, {"", 2.0L, 100.0L, false},
+        {"%30", 2.0L, 1.4L, false},
+        {"%30", 2.0L, 2.6L, false},
+        {"%30", 2.0L, 1.39L, true},
+        {"%30", 2.0L, 2.61L, true},
+        {"%30", 2.0L, 0.0L, false},
+        {"%30", 0.0L, 5.0L, false},
+        {" %30\t", 2.0L, 2.61L, true},
+        {"%0", 2.0L, 2.0L, false},
+        {"%0", 2.0L, 2.000001L, true},
+        {"0%", 2.0L, 100.0L, false},
+        {"", 2.0L, 100.0L, false},
         // A negative default keeps its range around it.
-        {"%30", -2.0L, -2.5L, false}, {"%30", -2.0L, -2.7L, true},
+        {"%30", -2.0L, -2.5L, false},
+        {"%30", -2.0L, -2.7L, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.tolerance) + " " + std::to_string(static_cast<double>(c.value)));
@@ -110,8 +118,8 @@ TEST(FloatWithUnit, ShowsTheValueInTheDisplayUnit) {
 }
 
 TEST(FloatWithUnit, ChangeDisplayUnitKeepsTheNumberAndMakesItActual) {
-    TVYRfloatWithUnit p(nullptr, "Crop yield", "CropYield", 3, "", "0.1:",
-                        &TVYRUnit::Create<TVYRUnitMassPerArea>);
+    TVYRfloatWithUnit p(nullptr, "Crop yield", "CropYield", 3, "",
+                        "0.1:", &TVYRUnit::Create<TVYRUnitMassPerArea>);
     p.SetDefaultValueAsVariant(5000.0L); // 5 Tonnes/ha
     p.SetCalcDefault(true);
     p.ChangeDisplayUnit(0);

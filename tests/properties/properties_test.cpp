@@ -186,6 +186,44 @@ TEST(DefaultInfo, ListsValueMagnitudeRangeReferenceAndDetail) {
               p.GetDefaultInfo(kDot));
 }
 
+TEST(OwnDefaultLookup, ConvertsTheFoundTextByType) {
+    FakeOwner owner;
+    TDefVersion version;
+    TDefValues values;
+    owner.values = &values;
+    owner.found = true;
+    TVYRInteger i(&owner, "C", "Count", 5);
+    TVYRBoolean b(&owner, "C", "Flag");
+    TVYRfloat f(&owner, "C", "Yield", 3);
+    Variant value;
+    owner.cell = "2";
+    EXPECT_FALSE(i.LookupDefaultValue(value)); // no defaults version
+    owner.version = &version;
+    struct Case {
+        TVYRProperty* property;
+        const char* cell;
+        bool found;
+        Variant value;
+    };
+    const Case cases[] = {
+        {&i, "2", true, 2},   {&i, "2.0", false, {}},    {&b, "1", true, true},
+        {&b, "2", false, {}}, {&f, "7.25", true, 7.25L}, {&f, "7,25", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cell);
+        owner.cell = c.cell;
+        value = Variant();
+        EXPECT_EQ(c.found, c.property->LookupDefaultValue(value));
+        EXPECT_EQ(c.value, value);
+        EXPECT_TRUE(c.property->IsDefault());
+    }
+    EXPECT_EQ("INV", owner.lastFilter.Country);
+    ASSERT_NE(nullptr, owner.lastDefaults);
+    EXPECT_EQ("Yield", owner.lastDefaults->Ident());
+    owner.found = false;
+    EXPECT_FALSE(f.LookupDefaultValue(value));
+}
+
 TEST(YesNoUnknown, ShowsAndReadsAnswers) {
     TvyrYesNoUnkNA p(nullptr, "C", "Restored");
     EXPECT_EQ("-", p.GetDisplayText(false, kDot));
@@ -236,7 +274,8 @@ TEST(StringConversions, NumbersFromTextUseDots) {
         int asInteger;
         long double asFloat;
     };
-    const Case cases[] = {{"2.5", 2, 2.5L}, {"3.5", 4, 3.5L}, {"abc", 0, 0}, {"1e12", 2147483647, 1e12L}};
+    const Case cases[] = {
+        {"2.5", 2, 2.5L}, {"3.5", 4, 3.5L}, {"abc", 0, 0}, {"1e12", 2147483647, 1e12L}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         s.SetValueAsString(c.text, kDot);

@@ -38,12 +38,13 @@ TEST(Units, DescriptionGivesIndexesAndQualifiedNames) {
          "kg(CO2e)/Tonnes(feedstock)", "kg/Tonnes"},
         {&TVYRUnit::Create<TVYRUnitMassPerArea>, "0:(active ingredient)", 0, 0,
          "kg(active ingredient)/ha", "kg/ha"},
-        {&TVYRUnit::Create<TVYRUnitMassPerVolume>, "0.1:", 0, 1, "Tonnes/m\xC2\xB3", "Tonnes/m\xC2\xB3"},
+        {&TVYRUnit::Create<TVYRUnitMassPerVolume>, "0.1:", 0, 1, "Tonnes/m\xC2\xB3",
+         "Tonnes/m\xC2\xB3"},
         {&TVYRUnit::Create<TVYRUnitFuelPerArea>, "0.2:(fuel)", 0, 2, "l(fuel)/ha", "l/ha"},
         {&TVYRUnit::Create<TVYRUnitEnergyPerDistance>, "0:(Fuel)?t-", 0, 0, "MJ(Fuel)/t-km",
          "MJ/km"},
-        {&TVYRUnit::Create<TVYRUnitEnergyPerMass>, "1.1:?(coproduct)", 1, 1,
-         "MJ/kg(coproduct)", "MJ/kg"},
+        {&TVYRUnit::Create<TVYRUnitEnergyPerMass>, "1.1:?(coproduct)", 1, 1, "MJ/kg(coproduct)",
+         "MJ/kg"},
         {&TVYRUnit::Create<TVYRUnitMassPerBiofuel>, "1:(CO2e)", 1, 1,
          "Tonnes(CO2e)/Tonnes(biofuel)", "Tonnes/Tonnes(biofuel)"},
         {&TVYRUnit::Create<TVYRUnitEnergyPerBiofuel>, "(output)", 0, 0, "MJ(output)/Tonnes(output)",
@@ -158,7 +159,7 @@ TEST(Units, OwnerFactorsConvertAndFallBack) {
     owner.factors = {{0, 0.8L}, {1, 50.0L}, {3, 40.0L}};
 
     auto volume = MakeProperty<TVYRUnitVolumeOfFuelProduced>("", &owner);
-    ExpectNear(1, volume->Unit().ToStorage(2, 0.8L));  // 0.8 Tonnes at 0.8 t/m³ are 1 m³
+    ExpectNear(1, volume->Unit().ToStorage(2, 0.8L)); // 0.8 Tonnes at 0.8 t/m³ are 1 m³
     ExpectNear(0.8L, volume->Unit().FromStorage(2, 1));
 
     auto gas = MakeProperty<TVYRUnitGazMassPerMass>("", &owner);
@@ -194,7 +195,9 @@ TEST(Units, IrishGasQuantitiesOfferNormalCubicMetres) {
         std::size_t count;
     };
     const Case cases[] = {
-        {1, "FuelQuantity", 4}, {1, "fuelquantityoutput", 4}, {0, "FuelQuantity", 3},
+        {1, "FuelQuantity", 4},
+        {1, "fuelquantityoutput", 4},
+        {0, "FuelQuantity", 3},
         {1, "CropYield", 3},
     };
     for (const Case& c : cases) {

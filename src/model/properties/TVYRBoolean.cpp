@@ -33,7 +33,9 @@ void TVYRBoolean::SetDefaultValueAsString(std::string_view text) {
         m_default = n == 1;
 }
 
-std::string TVYRBoolean::GetValueAsString(const NumberFormat&) const { return Value() ? "1" : "0"; }
+std::string TVYRBoolean::GetValueAsString(const NumberFormat&) const {
+    return Value() ? "1" : "0";
+}
 
 void TVYRBoolean::SetActual(bool value) {
     m_value = value;
@@ -49,20 +51,26 @@ void TVYRBoolean::SetValueAsString(std::string_view text, const NumberFormat&) {
     MakeActual();
 }
 
-void TVYRBoolean::SetValueAsInteger(int value) { SetActual(value == 1); }
+void TVYRBoolean::SetValueAsInteger(int value) {
+    SetActual(value == 1);
+}
 
 void TVYRBoolean::SetValueAsFloat(long double value) {
     SetActual(!std::isnan(value) && std::trunc(value) == 1);
 }
 
-void TVYRBoolean::SetValueAsVariant(const Variant& value) { SetActual(VariantToBool(value)); }
+void TVYRBoolean::SetValueAsVariant(const Variant& value) {
+    SetActual(VariantToBool(value));
+}
 
 void TVYRBoolean::SetDefaultValueAsVariant(const Variant& value) {
     m_default = VariantToBool(value);
     NotifyDependants();
 }
 
-std::string TVYRBoolean::GetXmlText() const { return Value() ? "1" : "0"; }
+std::string TVYRBoolean::GetXmlText() const {
+    return Value() ? "1" : "0";
+}
 
 void TVYRBoolean::SetFromXmlText(std::string_view text) {
     long long n;

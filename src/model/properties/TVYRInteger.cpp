@@ -23,8 +23,8 @@ bool TryParseInt32(std::string_view text, int& value) {
 // Reads a number with "." whose value is a whole 32-bit integer.
 bool TryParseWholeNumber(std::string_view text, int& value) {
     long double f;
-    if (!TryParseFloat(text, f) || f != std::trunc(f) ||
-        f < std::numeric_limits<int>::min() || f > std::numeric_limits<int>::max())
+    if (!TryParseFloat(text, f) || f != std::trunc(f) || f < std::numeric_limits<int>::min() ||
+        f > std::numeric_limits<int>::max())
         return false;
     value = static_cast<int>(f);
     return true;
@@ -67,18 +67,26 @@ void TVYRInteger::SetValueAsString(std::string_view text, const NumberFormat&) {
     SetActual(value);
 }
 
-void TVYRInteger::SetValueAsInteger(int value) { SetActual(value); }
+void TVYRInteger::SetValueAsInteger(int value) {
+    SetActual(value);
+}
 
-void TVYRInteger::SetValueAsFloat(long double value) { SetActual(TruncateToInt(value)); }
+void TVYRInteger::SetValueAsFloat(long double value) {
+    SetActual(TruncateToInt(value));
+}
 
-void TVYRInteger::SetValueAsVariant(const Variant& value) { SetActual(VariantToInt(value)); }
+void TVYRInteger::SetValueAsVariant(const Variant& value) {
+    SetActual(VariantToInt(value));
+}
 
 void TVYRInteger::SetDefaultValueAsVariant(const Variant& value) {
     m_default = VariantToInt(value);
     NotifyDependants();
 }
 
-std::string TVYRInteger::GetXmlText() const { return std::to_string(Value()); }
+std::string TVYRInteger::GetXmlText() const {
+    return std::to_string(Value());
+}
 
 void TVYRInteger::SetFromXmlText(std::string_view text) {
     int value;
@@ -137,9 +145,13 @@ std::string TvyrYesNoUnk::GetDisplayText(bool, const NumberFormat&) const {
     }
 }
 
-bool TvyrYesNoUnk::IsState(int state) const { return state >= 0 && state <= 2 && Value() == state; }
+bool TvyrYesNoUnk::IsState(int state) const {
+    return state >= 0 && state <= 2 && Value() == state;
+}
 
-void TvyrYesNoUnk::SetState(int state) { SetStoredActual(state); }
+void TvyrYesNoUnk::SetState(int state) {
+    SetStoredActual(state);
+}
 
 int TvyrYesNoUnkNA::StateOfText(std::string_view text) const {
     if (SameText(text, "n/a") || text == "3")

@@ -28,7 +28,7 @@ void TVYRList::ApplyDefaultValue(std::string_view text, std::string_view magnitu
     TDefMap* map = CodeList();
     if (map && TryParseInt(text, row) && row >= 0 && row < map->Count())
         StoreDefault(map->Cell(static_cast<int>(row), -1));
-    SetHasDefault(!CurrentDefault().empty());
+    SetHasDefault(!std::get<std::string>(GetStoredDefault()).empty());
     NotifyDependants();
 }
 
@@ -72,7 +72,9 @@ bool TVYRList::IsNoneValue() const {
     return SameText(text, "-") || SameText(text, "Unknown") || SameText(text, "U/K");
 }
 
-std::string TVYRList::ValidValue() const { return RowOfValue() >= 0 ? Text() : std::string(); }
+std::string TVYRList::ValidValue() const {
+    return RowOfValue() >= 0 ? Text() : std::string();
+}
 
 std::string TVYRList::ColumnOfValue(std::string_view column) const {
     TDefMap* map = CodeList();

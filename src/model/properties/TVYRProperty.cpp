@@ -134,8 +134,8 @@ bool TVYRProperty::LookupDefaultValue(Variant& value) const {
         return false;
     TDefProperty* defaults = values->FindOrAddProperty(m_ident);
     std::string text;
-    if (!defaults || !m_owner->ReadDefaultCell(*version, m_owner->GetFilterGuids(), *defaults,
-                                               m_ident, text))
+    if (!defaults ||
+        !m_owner->ReadDefaultCell(*version, m_owner->GetFilterGuids(), *defaults, m_ident, text))
         return false;
     return DefaultTextToVariant(text, value);
 }
@@ -245,8 +245,9 @@ void TVYRProperty::AddRelatedInput(PropertyArray* array, const std::string& name
 void TVYRProperty::AddRelatedInput(TVYRProperty* property, const std::string& name) {
     if (!property || property == this || property->m_owner != m_owner)
         return;
-    bool listed = std::any_of(m_relatedInputs.begin(), m_relatedInputs.end(),
-                              [&](const RelatedInput& input) { return input.property == property; });
+    bool listed =
+        std::any_of(m_relatedInputs.begin(), m_relatedInputs.end(),
+                    [&](const RelatedInput& input) { return input.property == property; });
     if (!listed)
         m_relatedInputs.push_back({name, property, nullptr});
 }

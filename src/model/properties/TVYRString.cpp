@@ -15,7 +15,9 @@ std::string TVYRString::CurrentDefault() const {
     return HasCalcDefault() ? VariantToString(CalcDefault()) : m_default;
 }
 
-std::string TVYRString::Text() const { return IsDefault() ? CurrentDefault() : m_value; }
+std::string TVYRString::Text() const {
+    return IsDefault() ? CurrentDefault() : m_value;
+}
 
 std::string TVYRString::GetDefaultValueAsString(const NumberFormat&) const {
     return CurrentDefault();
@@ -26,13 +28,21 @@ void TVYRString::SetDefaultValueAsString(std::string_view text) {
     SetHasDefault(!text.empty());
 }
 
-std::string TVYRString::GetValueAsString(const NumberFormat&) const { return Text(); }
+std::string TVYRString::GetValueAsString(const NumberFormat&) const {
+    return Text();
+}
 
-int TVYRString::GetValueAsInteger() const { return RoundToInt(GetValueAsFloat()); }
+int TVYRString::GetValueAsInteger() const {
+    return RoundToInt(GetValueAsFloat());
+}
 
-long double TVYRString::GetValueAsFloat() const { return ParseFloatOr(Text(), 0.0L); }
+long double TVYRString::GetValueAsFloat() const {
+    return ParseFloatOr(Text(), 0.0L);
+}
 
-Variant TVYRString::GetValueAsVariant() const { return Text(); }
+Variant TVYRString::GetValueAsVariant() const {
+    return Text();
+}
 
 void TVYRString::SetText(std::string text) {
     m_value = std::move(text);
@@ -44,26 +54,42 @@ void TVYRString::SetValueAsString(std::string_view text, const NumberFormat&) {
     SetText(std::string(text));
 }
 
-void TVYRString::SetValueAsInteger(int value) { SetText(std::to_string(value)); }
+void TVYRString::SetValueAsInteger(int value) {
+    SetText(std::to_string(value));
+}
 
-void TVYRString::SetValueAsFloat(long double value) { SetText(FormatGeneral(value)); }
+void TVYRString::SetValueAsFloat(long double value) {
+    SetText(FormatGeneral(value));
+}
 
-void TVYRString::SetValueAsVariant(const Variant& value) { SetText(VariantToString(value)); }
+void TVYRString::SetValueAsVariant(const Variant& value) {
+    SetText(VariantToString(value));
+}
 
 void TVYRString::SetDefaultValueAsVariant(const Variant& value) {
     m_default = VariantToString(value);
     NotifyDependants();
 }
 
-std::string TVYRString::GetXmlText() const { return Text(); }
+std::string TVYRString::GetXmlText() const {
+    return Text();
+}
 
-void TVYRString::SetFromXmlText(std::string_view text) { SetText(UnescapeValueText(text)); }
+void TVYRString::SetFromXmlText(std::string_view text) {
+    SetText(UnescapeValueText(text));
+}
 
-void TVYRString::RefreshStoredDefault() { m_default = CurrentDefault(); }
+void TVYRString::RefreshStoredDefault() {
+    m_default = CurrentDefault();
+}
 
-Variant TVYRString::GetStoredDefault() const { return m_default; }
+Variant TVYRString::GetStoredDefault() const {
+    return m_default;
+}
 
-std::string TVYRString::GetDisplayText(bool, const NumberFormat&) const { return Text(); }
+std::string TVYRString::GetDisplayText(bool, const NumberFormat&) const {
+    return Text();
+}
 
 bool TVYRString::DefaultTextToVariant(std::string_view text, Variant& value) const {
     value = std::string(text);

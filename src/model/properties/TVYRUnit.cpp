@@ -161,7 +161,9 @@ long double TVYRUnit::OwnerFactor(int kind, long double fallback) const {
     return element ? element->GetConversionFactor(kind, fallback) : fallback;
 }
 
-std::string TVYRUnit::OwnerIdent() const { return m_owner ? m_owner->Ident() : std::string(); }
+std::string TVYRUnit::OwnerIdent() const {
+    return m_owner ? m_owner->Ident() : std::string();
+}
 
 std::span<const TVYRUnit::UnitRow> TVYRUnitDistance::Rows() const {
     static constexpr UnitRow rows[] = {
@@ -228,8 +230,9 @@ std::span<const TVYRUnit::UnitRow> TVYRUnitMassPerMassForCoproducts2::Rows() con
 
 std::span<const TVYRUnit::UnitRow> TVYRUnitGazMassPerMass::Rows() const {
     // Unit 1 converts by the heating value and is handled below.
-    static constexpr UnitRow rows[] = {
-        {"Tonnes?/Tonnes?", 1, false}, {"MJ?/Tonnes?", 1, false}, {"kg?/Tonnes?", 1.0L / 1000, false}};
+    static constexpr UnitRow rows[] = {{"Tonnes?/Tonnes?", 1, false},
+                                       {"MJ?/Tonnes?", 1, false},
+                                       {"kg?/Tonnes?", 1.0L / 1000, false}};
     return rows;
 }
 
@@ -286,16 +289,17 @@ long double TVYRUnitFuelPerArea::FromBaseUnit(int unit, long double x) const {
 }
 
 std::span<const TVYRUnit::UnitRow> TVYRUnitEnergyPerMass::Rows() const {
-    static constexpr UnitRow rows[] = {{"MJ?/Tonnes?", 1, false}, {"MJ?/kg?", 1000, false},
-                                       {"kWh?/Tonnes?", kKWh, true}, {"MWh?/Tonnes?", kMWh, true},
-                                       {"kWh?/kg?", kKWh / 1000, true},
-                                       {"MWh?/kg?", kMWh / 1000, true}};
+    static constexpr UnitRow rows[] = {
+        {"MJ?/Tonnes?", 1, false},       {"MJ?/kg?", 1000, false},
+        {"kWh?/Tonnes?", kKWh, true},    {"MWh?/Tonnes?", kMWh, true},
+        {"kWh?/kg?", kKWh / 1000, true}, {"MWh?/kg?", kMWh / 1000, true}};
     return rows;
 }
 
 std::span<const TVYRUnit::UnitRow> TVYRUnitEnergyPerVolume::Rows() const {
-    static constexpr UnitRow rows[] = {
-        {"MJ?/m\xC2\xB3?", 1, false}, {"kWh?/m\xC2\xB3?", kKWh, true}, {"MWh?/m\xC2\xB3?", kMWh, true}};
+    static constexpr UnitRow rows[] = {{"MJ?/m\xC2\xB3?", 1, false},
+                                       {"kWh?/m\xC2\xB3?", kKWh, true},
+                                       {"MWh?/m\xC2\xB3?", kMWh, true}};
     return rows;
 }
 
@@ -333,7 +337,8 @@ std::span<const TVYRUnit::UnitRow> TVYRUnitEnergyPerBiofuel::Rows() const {
 
 std::span<const TVYRUnit::UnitRow> TVYRUnitVolumeOfFuelProduced::Rows() const {
     // Unit 2 converts by the density and is handled below.
-    static constexpr UnitRow rows[] = {{"m\xC2\xB3", 1, false}, {"l", 1000, true}, {"Tonnes", 1, false}};
+    static constexpr UnitRow rows[] = {
+        {"m\xC2\xB3", 1, false}, {"l", 1000, true}, {"Tonnes", 1, false}};
     return rows;
 }
 

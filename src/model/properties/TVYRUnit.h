@@ -89,7 +89,8 @@ public:
 
     // Creates a unit of class T for owner from description (the unit class reference).
     template <class T>
-    static std::unique_ptr<TVYRUnit> Create(TVYRfloatWithUnit* owner, std::string_view description) {
+    static std::unique_ptr<TVYRUnit> Create(TVYRfloatWithUnit* owner,
+                                            std::string_view description) {
         std::unique_ptr<TVYRUnit> unit(new T(owner, description));
         unit->FillUnitNames(unit->m_unitNames);
         return unit;

@@ -26,7 +26,9 @@ long double RoundForDisplay(long double value, int digits) {
 }
 
 // Compares at the 15 significant digits that files and screens hold.
-long double Clean(long double value) { return RoundSignificant(value, 15); }
+long double Clean(long double value) {
+    return RoundSignificant(value, 15);
+}
 
 } // namespace
 
@@ -35,7 +37,8 @@ TVYRfloat::TVYRfloat(PropertyOwner* owner, std::string caption, std::string iden
     : TVYRProperty(owner, std::move(caption), std::move(ident)), m_precision(precision) {
     std::string text = Trim(tolerance);
     long double percent;
-    if (!text.empty() && text[0] == '%' && TryParseFloat(std::string_view(text).substr(1), percent)) {
+    if (!text.empty() && text[0] == '%' &&
+        TryParseFloat(std::string_view(text).substr(1), percent)) {
         m_hasTolerance = true;
         m_tolerance = percent / 100;
     }
@@ -65,7 +68,9 @@ std::string TVYRfloat::GetValueAsString(const NumberFormat& format) const {
     return FormatNumber(Value(), format);
 }
 
-int TVYRfloat::GetValueAsInteger() const { return TruncateToInt(Value()); }
+int TVYRfloat::GetValueAsInteger() const {
+    return TruncateToInt(Value());
+}
 
 void TVYRfloat::SetActual(long double value) {
     m_value = value;
@@ -80,14 +85,18 @@ void TVYRfloat::SetValueAsString(std::string_view text, const NumberFormat& form
     SetActual(value);
 }
 
-void TVYRfloat::SetValueAsVariant(const Variant& value) { SetActual(VariantToFloat(value)); }
+void TVYRfloat::SetValueAsVariant(const Variant& value) {
+    SetActual(VariantToFloat(value));
+}
 
 void TVYRfloat::SetDefaultValueAsVariant(const Variant& value) {
     m_default = VariantToFloat(value);
     NotifyDependants();
 }
 
-std::string TVYRfloat::GetXmlText() const { return FormatGeneral(Value()); }
+std::string TVYRfloat::GetXmlText() const {
+    return FormatGeneral(Value());
+}
 
 void TVYRfloat::SetFromXmlText(std::string_view text) {
     long double value;

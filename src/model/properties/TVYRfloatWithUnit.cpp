@@ -14,7 +14,9 @@ std::string TVYRfloatWithUnit::GetDefaultValueAsString(const NumberFormat& forma
     return TVYRfloat::GetDefaultValueAsString(format) + " " + m_unit->StorageUnitName();
 }
 
-Variant TVYRfloatWithUnit::GetDisplayValue() const { return m_unit->FromStorage(-1, Value()); }
+Variant TVYRfloatWithUnit::GetDisplayValue() const {
+    return m_unit->FromStorage(-1, Value());
+}
 
 void TVYRfloatWithUnit::SetDisplayValue(const Variant& value) {
     SetActual(m_unit->ToStorage(-1, VariantToFloat(value)));

@@ -22,9 +22,13 @@ int ClampToInt(long double value) {
 
 } // namespace
 
-int TruncateToInt(long double value) { return ClampToInt(std::trunc(value)); }
+int TruncateToInt(long double value) {
+    return ClampToInt(std::trunc(value));
+}
 
-int RoundToInt(long double value) { return ClampToInt(RoundTiesEven(value)); }
+int RoundToInt(long double value) {
+    return ClampToInt(RoundTiesEven(value));
+}
 
 std::string VariantToString(const Variant& value) {
     if (const auto* b = std::get_if<bool>(&value))
