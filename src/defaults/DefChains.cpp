@@ -17,7 +17,7 @@ void TDefChains::Reset() {
 bool TDefChains::ReadFromXml(const pugi::xml_node& element) {
     if (!TBaseElem::ReadFromXml(element))
         return false;
-    Lines = SplitLines(NodeText(element));
+    Lines.AssignText(NodeText(element));
     ModuleNames = FromCommaText(AttrText(element, "modules"));
     return true;
 }
@@ -26,8 +26,10 @@ pugi::xml_node TDefChains::WriteToXml(pugi::xml_node parent) {
     pugi::xml_node self = TBaseElem::WriteToXml(parent);
     if (!Lines.empty()) {
         std::string text;
-        for (const auto& line : Lines)
-            text += line + "\r\n";
+        for (auto line : Lines) {
+            text += line;
+            text += "\r\n";
+        }
         self.text().set(text.c_str());
         self.append_attribute("modules") = ToCommaText(ModuleNames).c_str();
     }

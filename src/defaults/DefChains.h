@@ -1,6 +1,7 @@
 #pragma once
 
 #include "defaults/BaseElem.h"
+#include "util/TextLines.h"
 
 #include <array>
 #include <string>
@@ -55,7 +56,7 @@ public:
     // The distinct chains whose key matches the four values (-1 = any).
     std::vector<TChainInfo> FindChains(int fuelType, int country, int feedstock, int process) const;
 
-    std::vector<std::string> Lines;
+    TextLines Lines;
     std::vector<std::string> ModuleNames;
 
 private:

@@ -22,9 +22,9 @@ std::vector<std::string> SplitAttr(const pugi::xml_node& element, const char* na
     return SplitAttr(element, name, present);
 }
 
-void SetLinesText(pugi::xml_node node, const std::vector<std::string>& lines) {
+void SetLinesText(pugi::xml_node node, const TextLines& lines) {
     std::string text;
-    for (const auto& line : lines) {
+    for (auto line : lines) {
         text += line;
         text += "\r\n";
     }
@@ -38,11 +38,20 @@ void SetAttrIfAny(pugi::xml_node node, const char* name, const std::string& valu
 }
 
 // The value part of a code-list row without its first character, split into fields.
-std::vector<std::string> RowFields(const std::string& row) {
+std::vector<std::string> RowFields(std::string_view row) {
     auto eq = row.find('=');
-    if (eq == std::string::npos || eq + 1 >= row.size())
+    if (eq == std::string_view::npos || eq + 1 >= row.size())
         return {};
-    return Split(std::string_view(row).substr(eq + 2), '|');
+    return Split(row.substr(eq + 2), '|');
+}
+
+// The text unescaped, then split into lines (a text without escapes is split as it stands).
+void ReadUnescapedLines(const char* text, TextLines& lines) {
+    std::string_view view(text);
+    if (view.find('\\') == std::string_view::npos)
+        lines.AssignText(std::string(view));
+    else
+        lines.AssignText(UnescapeDefaults(view));
 }
 
 } // namespace
@@ -60,7 +69,7 @@ bool TDefMap::ReadFromXml(const pugi::xml_node& element) {
         return false;
     m_ident = AttrText(element, "ident");
     SubColumns = SplitAttr(element, "subcols");
-    Rows = SplitLines(UnescapeDefaults(element.text().get()));
+    ReadUnescapedLines(element.text().get(), Rows);
     return true;
 }
 
@@ -75,9 +84,9 @@ pugi::xml_node TDefMap::WriteToXml(pugi::xml_node parent) {
 std::string TDefMap::Cell(int row, int column) const {
     if (row < 0 || row >= Count())
         return {};
-    const std::string& r = Rows[static_cast<std::size_t>(row)];
+    std::string_view r = Rows[static_cast<std::size_t>(row)];
     if (column == -1)
-        return r.substr(0, r.find('='));
+        return std::string(r.substr(0, r.find('=')));
     if (column < 0)
         return {};
     auto fields = RowFields(r);
@@ -104,8 +113,8 @@ std::string TDefMap::CellByColumnName(int row, std::string_view name) const {
 
 int TDefMap::RowOfGuid(std::string_view guid) const {
     for (int i = 0; i < Count(); ++i) {
-        const std::string& r = Rows[static_cast<std::size_t>(i)];
-        if (SameText(std::string_view(r).substr(0, r.find('=')), guid))
+        std::string_view r = Rows[static_cast<std::size_t>(i)];
+        if (SameText(r.substr(0, r.find('=')), guid))
             return i;
     }
     return -1;
@@ -171,7 +180,7 @@ bool TDefLookup::ReadFromXml(const pugi::xml_node& element) {
         return false;
     m_ident = AttrText(element, "ident");
     FilterLists = SplitAttr(element, "FilterLists");
-    Lines = SplitLines(element.text().get());
+    Lines.AssignText(element.text().get());
     return true;
 }
 
@@ -197,7 +206,7 @@ bool TDefProperty::ReadFromXml(const pugi::xml_node& element) {
         return false;
     m_ident = AttrText(element, "ident");
     Columns = SplitAttr(element, "cols", HasColumns);
-    Lines = SplitLines(element.text().get());
+    Lines.AssignText(element.text().get());
     return true;
 }
 
@@ -332,7 +341,7 @@ bool TDefVersion::ReadFromXml(const pugi::xml_node& element) {
         return false;
     m_ident = AttrText(element, "ident");
     if (pugi::xml_node refs = ChildNoCase(element, "References"))
-        References = SplitLines(UnescapeDefaults(refs.text().get()));
+        ReadUnescapedLines(refs.text().get(), References);
     if (pugi::xml_node n = ChildNoCase(element, TDefMaps::kTag))
         m_maps->ReadFromXml(n);
     if (pugi::xml_node n = ChildNoCase(element, TDefLookups::kTag))
@@ -353,7 +362,7 @@ pugi::xml_node TDefVersion::WriteToXml(pugi::xml_node parent) {
     SetAttrIfAny(self, "ident", m_ident);
     if (!References.empty()) {
         std::vector<std::string> escaped;
-        for (const auto& r : References)
+        for (auto r : References)
             escaped.push_back(EscapeDefaults(r));
         self.append_child("References").text().set(Join(escaped, "\r\n").c_str());
     }
@@ -404,7 +413,7 @@ int TDefVersion::MethodologyPeriod() const {
 std::string TDefVersion::ReferenceText(int i) const {
     if (i < 0 || i >= static_cast<int>(References.size()))
         return {};
-    return References[static_cast<std::size_t>(i)];
+    return std::string(References[static_cast<std::size_t>(i)]);
 }
 
 // ---- TDefVersions

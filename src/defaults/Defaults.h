@@ -3,6 +3,7 @@
 #include "defaults/BaseElem.h"
 #include "defaults/DefChains.h"
 #include "util/DateTime.h"
+#include "util/TextLines.h"
 
 #include <memory>
 #include <string>
@@ -58,7 +59,7 @@ public:
     std::string SubColumnsText() const;
     void SetSubColumnsText(std::string_view text);
 
-    std::vector<std::string> Rows;
+    TextLines Rows;
     std::vector<std::string> SubColumns;
 };
 
@@ -74,7 +75,7 @@ public:
     pugi::xml_node WriteToXml(pugi::xml_node parent) override;
 
     std::vector<std::string> FilterLists;
-    std::vector<std::string> Lines;
+    TextLines Lines;
     // Rows of integers built on first use by the default lookup; empty after reading.
     std::vector<std::vector<int>> Index;
 };
@@ -92,7 +93,7 @@ public:
 
     bool HasColumns = false;
     std::vector<std::string> Columns;
-    std::vector<std::string> Lines;
+    TextLines Lines;
 };
 
 // The property defaults for one occurrence number of a module kind in a chain.
@@ -202,7 +203,7 @@ public:
 
     int MinAppVersionMajor = 1;
     int MinAppVersionMinor = 0;
-    std::vector<std::string> References;
+    TextLines References;
     TDefModules& Modules() { return *m_modules; }
     TDefMaps& Maps() { return *m_maps; }
     TDefLookups& Lookups() { return *m_lookups; }

@@ -1,7 +1,9 @@
 #include "util/Text.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstring>
 
 namespace quillon {
 namespace {
@@ -151,16 +153,50 @@ void AppendUtf8(std::string& out, char32_t cp) {
     }
 }
 
-std::string Cp1252ToUtf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size() + bytes.size() / 8);
-    for (char ch : bytes) {
-        auto b = static_cast<unsigned char>(ch);
-        if (b < 0x80)
-            out.push_back(ch);
-        else
-            AppendUtf8(out, DecodeByte(b));
+// UTF-8 forms of the bytes 0x80-0xFF.
+const std::array<std::string, 128>& HighTable() {
+    static const auto table = [] {
+        std::array<std::string, 128> t;
+        for (int b = 0x80; b < 0x100; ++b)
+            AppendUtf8(t[static_cast<std::size_t>(b - 0x80)],
+                       DecodeByte(static_cast<unsigned char>(b)));
+        return t;
+    }();
+    return table;
+}
+
+std::size_t Cp1252ToUtf8Size(std::string_view bytes) {
+    const auto& table = HighTable();
+    std::size_t size = bytes.size();
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            size += table[static_cast<unsigned char>(c) - 0x80].size() - 1;
+    return size;
+}
+
+void Cp1252ToUtf8Into(std::string_view bytes, char* out) {
+    const auto& table = HighTable();
+    const char* p = bytes.data();
+    const char* end = p + bytes.size();
+    while (p < end) {
+        // Copy the run of ASCII bytes in one go.
+        const char* run = p;
+        while (p < end && static_cast<unsigned char>(*p) < 0x80)
+            ++p;
+        std::memcpy(out, run, static_cast<std::size_t>(p - run));
+        out += p - run;
+        if (p < end) {
+            const std::string& utf8 = table[static_cast<unsigned char>(*p) - 0x80];
+            std::memcpy(out, utf8.data(), utf8.size());
+            out += utf8.size();
+            ++p;
+        }
     }
+}
+
+std::string Cp1252ToUtf8(std::string_view bytes) {
+    std::string out(Cp1252ToUtf8Size(bytes), '\0');
+    Cp1252ToUtf8Into(bytes, out.data());
     return out;
 }
 
@@ -322,20 +358,19 @@ std::vector<std::string> Split(std::string_view text, char separator) {
 
 std::vector<std::string> SplitLines(std::string_view text) {
     std::vector<std::string> lines;
-    std::size_t start = 0, i = 0;
-    while (i < text.size()) {
-        char c = text[i];
-        if (c == '\r' || c == '\n') {
-            lines.emplace_back(text.substr(start, i - start));
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-            start = ++i;
-        } else {
-            ++i;
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end) {
+        const char* start = p;
+        while (p < end && *p != '\r' && *p != '\n')
+            ++p;
+        lines.emplace_back(start, static_cast<std::size_t>(p - start));
+        if (p < end) {
+            if (*p == '\r' && p + 1 < end && p[1] == '\n')
+                ++p;
+            ++p;
         }
     }
-    if (start < text.size())
-        lines.emplace_back(text.substr(start));
     return lines;
 }
 
