@@ -132,14 +132,15 @@ std::vector<TChainInfo> TDefChains::FindChains(int fuelType, int country, int fe
     std::array<int, 4> wanted{fuelType, country, feedstock, process};
     for (int i = 0; i < static_cast<int>(Lines.size()); ++i) {
         std::array<int, 4> keys;
-        auto [flag, names] = ChainModules(ParseLine(i, keys));
+        auto chain = ChainModules(ParseLine(i, keys));
+        const std::string& names = chain.second;
         if (!KeysMatch(keys, wanted) || names.empty())
             continue;
         bool duplicate = std::any_of(result.begin(), result.end(),
                                      [&](const TChainInfo& c) { return c.Modules == names; });
         if (duplicate)
             continue;
-        result.push_back({i, names, flag, keys});
+        result.push_back({i, names, chain.first, keys});
     }
     return result;
 }

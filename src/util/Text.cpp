@@ -414,7 +414,8 @@ bool TryParseInt(std::string_view text, long long& value) {
         neg = text[0] == '-';
         i = 1;
     }
-    if (i >= text.size())
+    // A second sign would be taken by from_chars.
+    if (i >= text.size() || text[i] < '0' || text[i] > '9')
         return false;
     long long v = 0;
     auto res = std::from_chars(text.data() + i, text.data() + text.size(), v);
