@@ -11,6 +11,7 @@ packages=(
     qt6-base-dev
     unzip zip python3
     libreoffice-calc-nogui
+    openssl tinyproxy
 )
 
 missing=()
