@@ -22,16 +22,6 @@ constexpr std::uint16_t kFlagEncrypted = 0x0001;
 constexpr std::uint16_t kFlagDataDescriptor = 0x0008;
 constexpr std::uint8_t kHostUnix = 3;
 
-// True when a relative member path stays inside the folder it is extracted into.
-bool IsContainedPath(const std::string& path) {
-    if (path.empty() || path[0] == '/')
-        return false;
-    for (const std::string& part : Split(path, '/'))
-        if (part == "..")
-            return false;
-    return true;
-}
-
 // The permission bits a member is created with: the Unix mode of an archive made on a Unix host,
 // otherwise read-only or writable from the DOS bits, under the user's file-creation mask.
 mode_t ModeOf(const TZipFileEntry& entry) {
@@ -125,12 +115,21 @@ std::uint32_t CopyData(TZipFile& zip, TZipFileEntry& entry, int in, int out) {
 
 } // namespace
 
+bool IsContainedMemberPath(const std::string& path) {
+    if (path.empty() || path[0] == '/')
+        return false;
+    for (const std::string& part : Split(path, '/'))
+        if (part == "..")
+            return false;
+    return true;
+}
+
 void TZipFile::Extract(int index, const std::string& outputName, const std::string& folder) {
     TZipFileEntry& entry = Entry(index);
     std::string relative = JoinPath(m_usePaths ? entry.m_folder : std::string(),
                                     outputName.empty() ? entry.FileName() : outputName);
     // A package must never write outside the folder it is installed into.
-    if (!IsContainedPath(relative) || (m_usePaths && !IsContainedPath(entry.m_name)))
+    if (!IsContainedMemberPath(relative) || (m_usePaths && !IsContainedMemberPath(entry.m_name)))
         throw EZipFile("ZIP file error: refused member \"" + entry.m_name +
                        "\": its name is absolute or leaves the target folder");
     const std::string path = JoinPath(folder, relative);

@@ -38,6 +38,10 @@ public:
 // zlib's name for one of its error codes ("data error", "buffer error", ...; "unknown" otherwise).
 std::string ZlibErrorText(int zlibCode);
 
+// True when a member path is relative and never climbs out of the folder it is extracted into
+// (no leading "/", no ".." part).
+bool IsContainedMemberPath(const std::string& path);
+
 // DOS attribute bits kept in the low byte of a member's external attributes.
 constexpr std::uint32_t kZipAttrReadOnly = 0x01;
 constexpr std::uint32_t kZipAttrHidden = 0x02;
