@@ -124,14 +124,18 @@ bool IsContainedMemberPath(const std::string& path) {
     return true;
 }
 
+std::string RefusedMemberText(const std::string& name) {
+    return "ZIP file error: refused member \"" + name +
+           "\": its name is absolute or leaves the target folder";
+}
+
 void TZipFile::Extract(int index, const std::string& outputName, const std::string& folder) {
     TZipFileEntry& entry = Entry(index);
     std::string relative = JoinPath(m_usePaths ? entry.m_folder : std::string(),
                                     outputName.empty() ? entry.FileName() : outputName);
     // A package must never write outside the folder it is installed into.
     if (!IsContainedMemberPath(relative) || (m_usePaths && !IsContainedMemberPath(entry.m_name)))
-        throw EZipFile("ZIP file error: refused member \"" + entry.m_name +
-                       "\": its name is absolute or leaves the target folder");
+        throw EZipFile(RefusedMemberText(entry.m_name));
     const std::string path = JoinPath(folder, relative);
     if (outputName.empty() && entry.FileName().empty()) {
         // A folder member: the folder itself is made, its parent must exist.

@@ -42,6 +42,9 @@ std::string ZlibErrorText(int zlibCode);
 // (no leading "/", no ".." part).
 bool IsContainedMemberPath(const std::string& path);
 
+// The error text of a member that IsContainedMemberPath refuses.
+std::string RefusedMemberText(const std::string& name);
+
 // DOS attribute bits kept in the low byte of a member's external attributes.
 constexpr std::uint32_t kZipAttrReadOnly = 0x01;
 constexpr std::uint32_t kZipAttrHidden = 0x02;
