@@ -98,17 +98,23 @@ bool Updater::WaitForApplication() {
         throw Error("Unable to update automatically.\nplease quit every applications and start "
                     "update manualy.");
     }
+    // The window may be closed while its events are processed here; the mutex then stays until
+    // the wait has ended.
+    m_waiting = true;
     int steps = 0;
-    while (!m_mutex->Wait(WaitStep)) {
+    bool taken = false;
+    while (!m_cancelled && !(taken = m_mutex->Wait(WaitStep))) {
         if (m_view)
             m_view->ProcessEvents();
-        if (m_cancelled)
-            return false;
-        if (++steps % StepsPerLogLine == 0)
+        if (!m_cancelled && ++steps % StepsPerLogLine == 0)
             Log("Mutex wait timeout (80 times)");
     }
-    Log("Mutex closed");
-    return !m_cancelled;
+    m_waiting = false;
+    if (taken)
+        Log("Mutex closed");
+    if (m_closeRequested)
+        Close();
+    return taken && !m_cancelled;
 }
 
 void Updater::RunUpdate() {
@@ -200,7 +206,9 @@ void Updater::Finish() {
 }
 
 void Updater::Close() {
-    m_mutex.reset();
+    m_closeRequested = m_waiting;
+    if (!m_waiting)
+        m_mutex.reset();
 }
 
 void Updater::StartDetached(const std::string& program, const std::string& folder) {

@@ -59,6 +59,8 @@ public:
     Updater(const Updater&) = delete;
     Updater& operator=(const Updater&) = delete;
 
+    // Reports to another view (not owned; may be null).
+    void SetView(UpdaterView* view) { m_view = view; }
     // Logs the start and the parameters.
     void Initialize();
     // Waits until the application has released or abandoned its mutex and takes it; false when
@@ -71,7 +73,7 @@ public:
     void Cancel();
     // Restarts the application when the update completed and its executable exists.
     void Finish();
-    // Releases the application's mutex.
+    // Releases the application's mutex (at the end of a wait when called during one).
     void Close();
 
     // Writes a message to the log (errors ignored).
@@ -111,6 +113,8 @@ private:
     std::string m_logPath;
     bool m_logStarted = false;
     bool m_updated = false;
+    bool m_waiting = false;
+    bool m_closeRequested = false;
     std::atomic<bool> m_cancelled{false};
     std::unique_ptr<NamedMutex> m_mutex;
     TCptoZip m_zip;

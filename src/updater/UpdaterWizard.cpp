@@ -26,6 +26,7 @@ int Percent(std::uint64_t done, std::uint64_t total) {
 
 UpdaterWizard::UpdaterWizard(Updater& updater, std::chrono::milliseconds tick, QWidget* parent)
     : QWizard(parent), m_updater(updater) {
+    m_updater.SetView(this);
     setWindowTitle("updater");
     setOption(QWizard::NoBackButtonOnStartPage);
     setButtonText(QWizard::FinishButton, "Finish");

@@ -25,7 +25,8 @@ public:
     // Seconds of the countdown on the last page.
     static constexpr int kCountdown = 30;
 
-    // A window over the updater's steps (not owned); tick is one second of the countdown.
+    // A window over the updater's steps (not owned), which it reports to; tick is one second of
+    // the countdown.
     explicit UpdaterWizard(Updater& updater,
                            std::chrono::milliseconds tick = std::chrono::milliseconds(1000),
                            QWidget* parent = nullptr);
@@ -53,6 +54,11 @@ public:
     void AddConclusionLine(const std::string& line) override;
     void ProcessEvents() override;
 
+    // One second of the countdown: updates the Finish caption, and presses Finish at the end.
+    void CountdownTick();
+    // Seconds counted so far.
+    int Counter() const { return m_counter; }
+
     // Restarts the application after an update (when it completed) and releases the mutex.
     void done(int result) override;
 
@@ -60,7 +66,6 @@ private:
     void Wait();
     void RunUpdate();
     void StartCountdown();
-    void CountdownTick();
 
     Updater& m_updater;
     QTimer* m_waitingTimer = nullptr;
