@@ -1,5 +1,7 @@
 #include "cli/Commands.h"
 
+#include "cli/DefaultsCommands.h"
+
 #include <CLI/CLI.hpp>
 
 #include <string>
@@ -12,13 +14,15 @@ int Run(int argc, char** argv, std::ostream& out, std::ostream& err) {
                                           std::to_string(QUILLON_VERSION_MINOR) + "." +
                                           std::to_string(QUILLON_VERSION_PATCH));
     app.require_subcommand(1);
+    int exitCode = 0;
     // Each command family registers its subcommands here.
+    AddDefaultsCommands(app, out, err, exitCode);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return app.exit(e, out, err);
     }
-    return 0;
+    return exitCode;
 }
 
 } // namespace quillon::cli

@@ -8,7 +8,9 @@
 namespace quillon {
 namespace {
 
-bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool IsLeap(int y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 // Days from 0001-01-01 to the given date (0001-01-01 = 1).
 long DaysFromCivil(int y, int m, int d) {
@@ -26,9 +28,9 @@ const long kDelta = DaysFromCivil(1899, 12, 30);
 
 const char* const kShort[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-const char* const kLong[12] = {"January", "February", "March",     "April",   "May",      "June",
-                               "July",    "August",   "September", "October", "November",
-                               "December"};
+const char* const kLong[12] = {"January",   "February", "March",    "April",
+                               "May",       "June",     "July",     "August",
+                               "September", "October",  "November", "December"};
 
 std::string Pad(int v, int width) {
     std::string s = std::to_string(v);

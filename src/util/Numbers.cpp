@@ -3,6 +3,7 @@
 #include "util/Error.h"
 
 #include <cfenv>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -20,8 +21,9 @@ void DecimalDigits(long double value, int significant, std::string& digits, int&
     if (*p == '-')
         ++p;
     digits.clear();
+    // Only the digits count: the C library writes the decimal point of its current locale.
     for (; *p && *p != 'e'; ++p)
-        if (*p != '.')
+        if (*p >= '0' && *p <= '9')
             digits.push_back(*p);
     exponent = std::atoi(p + 1);
     while (digits.size() > 1 && digits.back() == '0')
@@ -77,10 +79,10 @@ std::string FormatFixed(long double value, int decimals, char decimalSeparator) 
     char buf[128];
     std::snprintf(buf, sizeof buf, "%.*Lf", decimals, r);
     std::string s = buf;
-    if (decimalSeparator != '.')
-        for (char& c : s)
-            if (c == '.')
-                c = decimalSeparator;
+    // The C library writes the decimal point of its current locale; put ours in its place.
+    for (char& c : s)
+        if (c != '-' && (c < '0' || c > '9'))
+            c = decimalSeparator;
     return s;
 }
 
@@ -125,9 +127,13 @@ bool TryParseFloat(std::string_view text, long double& value) {
     }
     if (i != s.size())
         return false;
-    char* end = nullptr;
-    long double v = std::strtold(s.c_str(), &end);
-    if (!std::isfinite(v))
+    // from_chars reads "." whatever the C library's locale is.
+    long double v = 0;
+    const char* first = s.data();
+    if (*first == '+')
+        ++first;
+    auto res = std::from_chars(first, s.data() + s.size(), v);
+    if (res.ec != std::errc() || res.ptr != s.data() + s.size() || !std::isfinite(v))
         return false;
     value = v;
     return true;
@@ -156,7 +162,8 @@ long double RoundTiesEven(long double value) {
 long double RoundHalfAway(long double value, int decimals) {
     if (!std::isfinite(value) || value == 0)
         return value;
-    long double clean = std::strtold(FormatGeneral(value).c_str(), nullptr);
+    long double clean = value;
+    TryParseFloat(FormatGeneral(value), clean);
     long double scale = std::pow(10.0L, decimals);
     return std::roundl(clean * scale) / scale;
 }

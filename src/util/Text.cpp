@@ -1,16 +1,18 @@
 #include "util/Text.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstring>
 
 namespace quillon {
 namespace {
 
 // Code points of the Windows-1252 bytes 0x80-0x9F; 0 marks the five undefined bytes.
-constexpr char32_t kHigh[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr char32_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 char32_t DecodeByte(unsigned char b) {
     if (b >= 0x80 && b < 0xA0 && kHigh[b - 0x80] != 0)
@@ -79,11 +81,16 @@ char32_t FoldUpper(char32_t c) {
     if (c >= 0xE0 && c <= 0xFE && c != 0xF7)
         return c - 32;
     switch (c) {
-    case 0xFF: return 0x178;
-    case 0x161: return 0x160;
-    case 0x153: return 0x152;
-    case 0x17E: return 0x17D;
-    default: return c;
+    case 0xFF:
+        return 0x178;
+    case 0x161:
+        return 0x160;
+    case 0x153:
+        return 0x152;
+    case 0x17E:
+        return 0x17D;
+    default:
+        return c;
     }
 }
 
@@ -93,11 +100,16 @@ char32_t FoldLower(char32_t c) {
     if (c >= 0xC0 && c <= 0xDE && c != 0xD7)
         return c + 32;
     switch (c) {
-    case 0x178: return 0xFF;
-    case 0x160: return 0x161;
-    case 0x152: return 0x153;
-    case 0x17D: return 0x17E;
-    default: return c;
+    case 0x178:
+        return 0xFF;
+    case 0x160:
+        return 0x161;
+    case 0x152:
+        return 0x153;
+    case 0x17D:
+        return 0x17E;
+    default:
+        return c;
     }
 }
 
@@ -141,16 +153,50 @@ void AppendUtf8(std::string& out, char32_t cp) {
     }
 }
 
-std::string Cp1252ToUtf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size() + bytes.size() / 8);
-    for (char ch : bytes) {
-        auto b = static_cast<unsigned char>(ch);
-        if (b < 0x80)
-            out.push_back(ch);
-        else
-            AppendUtf8(out, DecodeByte(b));
+// UTF-8 forms of the bytes 0x80-0xFF.
+const std::array<std::string, 128>& HighTable() {
+    static const auto table = [] {
+        std::array<std::string, 128> t;
+        for (int b = 0x80; b < 0x100; ++b)
+            AppendUtf8(t[static_cast<std::size_t>(b - 0x80)],
+                       DecodeByte(static_cast<unsigned char>(b)));
+        return t;
+    }();
+    return table;
+}
+
+std::size_t Cp1252ToUtf8Size(std::string_view bytes) {
+    const auto& table = HighTable();
+    std::size_t size = bytes.size();
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            size += table[static_cast<unsigned char>(c) - 0x80].size() - 1;
+    return size;
+}
+
+void Cp1252ToUtf8Into(std::string_view bytes, char* out) {
+    const auto& table = HighTable();
+    const char* p = bytes.data();
+    const char* end = p + bytes.size();
+    while (p < end) {
+        // Copy the run of ASCII bytes in one go.
+        const char* run = p;
+        while (p < end && static_cast<unsigned char>(*p) < 0x80)
+            ++p;
+        std::memcpy(out, run, static_cast<std::size_t>(p - run));
+        out += p - run;
+        if (p < end) {
+            const std::string& utf8 = table[static_cast<unsigned char>(*p) - 0x80];
+            std::memcpy(out, utf8.data(), utf8.size());
+            out += utf8.size();
+            ++p;
+        }
     }
+}
+
+std::string Cp1252ToUtf8(std::string_view bytes) {
+    std::string out(Cp1252ToUtf8Size(bytes), '\0');
+    Cp1252ToUtf8Into(bytes, out.data());
     return out;
 }
 
@@ -223,9 +269,13 @@ std::string Utf8ToUtf16LE(std::string_view text) {
     return out;
 }
 
-std::string UpperCase(std::string_view text) { return MapCase(text, FoldUpper); }
+std::string UpperCase(std::string_view text) {
+    return MapCase(text, FoldUpper);
+}
 
-std::string LowerCase(std::string_view text) { return MapCase(text, FoldLower); }
+std::string LowerCase(std::string_view text) {
+    return MapCase(text, FoldLower);
+}
 
 int CompareText(std::string_view a, std::string_view b) {
     std::size_t i = 0, j = 0;
@@ -308,20 +358,19 @@ std::vector<std::string> Split(std::string_view text, char separator) {
 
 std::vector<std::string> SplitLines(std::string_view text) {
     std::vector<std::string> lines;
-    std::size_t start = 0, i = 0;
-    while (i < text.size()) {
-        char c = text[i];
-        if (c == '\r' || c == '\n') {
-            lines.emplace_back(text.substr(start, i - start));
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-            start = ++i;
-        } else {
-            ++i;
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end) {
+        const char* start = p;
+        while (p < end && *p != '\r' && *p != '\n')
+            ++p;
+        lines.emplace_back(start, static_cast<std::size_t>(p - start));
+        if (p < end) {
+            if (*p == '\r' && p + 1 < end && p[1] == '\n')
+                ++p;
+            ++p;
         }
     }
-    if (start < text.size())
-        lines.emplace_back(text.substr(start));
     return lines;
 }
 
@@ -365,7 +414,8 @@ bool TryParseInt(std::string_view text, long long& value) {
         neg = text[0] == '-';
         i = 1;
     }
-    if (i >= text.size())
+    // A second sign would be taken by from_chars.
+    if (i >= text.size() || text[i] < '0' || text[i] > '9')
         return false;
     long long v = 0;
     auto res = std::from_chars(text.data() + i, text.data() + text.size(), v);

@@ -10,6 +10,12 @@ namespace quillon {
 // become the C1 control characters of the same code, so every byte round-trips.
 std::string Cp1252ToUtf8(std::string_view bytes);
 
+// The length in bytes of the UTF-8 form of Windows-1252 bytes.
+std::size_t Cp1252ToUtf8Size(std::string_view bytes);
+
+// Writes the UTF-8 form of Windows-1252 bytes to out, which holds Cp1252ToUtf8Size bytes.
+void Cp1252ToUtf8Into(std::string_view bytes, char* out);
+
 // Encodes UTF-8 text as Windows-1252; characters that have no code become '?', malformed UTF-8
 // bytes are taken as Windows-1252 bytes as they stand.
 std::string Utf8ToCp1252(std::string_view text);

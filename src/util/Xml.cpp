@@ -65,7 +65,31 @@ void ParseXmlText(std::string_view utf8, pugi::xml_document& doc) {
 }
 
 void ParseXmlBytes(std::string_view bytes, pugi::xml_document& doc) {
-    ParseXmlText(DecodeXmlBytes(bytes), doc);
+    // Large 8-bit files are decoded straight into a buffer the document owns and parsed in
+    // place, so the text is not copied again.
+    bool eightBit = !(bytes.size() >= 2 &&
+                      (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF" ||
+                       bytes.substr(0, 2) == "\xEF\xBB" || bytes[0] == '\0' || bytes[1] == '\0'));
+    if (!eightBit) {
+        ParseXmlText(DecodeXmlBytes(bytes), doc);
+        return;
+    }
+    std::string enc = DeclaredEncoding(bytes);
+    if (enc == "utf-8" || enc == "utf8") {
+        ParseXmlText(bytes, doc);
+        return;
+    }
+    std::size_t size = Cp1252ToUtf8Size(bytes);
+    char* buffer = static_cast<char*>(pugi::get_memory_allocation_function()(size ? size : 1));
+    if (!buffer)
+        throw ParseError("XML parse error: Out of memory", 0);
+    Cp1252ToUtf8Into(bytes, buffer);
+    pugi::xml_parse_result res =
+        doc.load_buffer_inplace_own(buffer, size, pugi::parse_default, pugi::encoding_utf8);
+    if (!res)
+        throw ParseError(std::string("XML parse error: ") + res.description() + " at offset " +
+                             std::to_string(res.offset),
+                         res.offset);
 }
 
 void LoadXmlFile(const std::string& path, pugi::xml_document& doc) {
@@ -107,9 +131,12 @@ std::string XmlToBytes(const pugi::xml_document& doc, const XmlWriteOptions& opt
         full += text;
     }
     switch (options.encoding) {
-    case XmlEncoding::Windows1252: return Utf8ToCp1252(full);
-    case XmlEncoding::Utf8: return options.byteOrderMark ? "\xEF\xBB\xBF" + full : full;
-    case XmlEncoding::Utf16LE: return std::string("\xFF\xFE", 2) + Utf8ToUtf16LE(full);
+    case XmlEncoding::Windows1252:
+        return Utf8ToCp1252(full);
+    case XmlEncoding::Utf8:
+        return options.byteOrderMark ? "\xEF\xBB\xBF" + full : full;
+    case XmlEncoding::Utf16LE:
+        return std::string("\xFF\xFE", 2) + Utf8ToUtf16LE(full);
     }
     return full;
 }
@@ -140,6 +167,8 @@ std::string AttrText(const pugi::xml_node& node, std::string_view name, std::str
     return a ? std::string(a.value()) : std::string(fallback);
 }
 
-std::string NodeText(const pugi::xml_node& node) { return node.text().get(); }
+std::string NodeText(const pugi::xml_node& node) {
+    return node.text().get();
+}
 
 } // namespace quillon

@@ -13,8 +13,8 @@ enum class XmlEncoding { Windows1252, Utf8, Utf16LE };
 // How an XML document is written.
 struct XmlWriteOptions {
     XmlEncoding encoding = XmlEncoding::Windows1252;
-    bool crlf = true;         // line breaks as CR LF
-    bool indent = true;       // one element a line, indented by two blanks
+    bool crlf = true;   // line breaks as CR LF
+    bool indent = true; // one element a line, indented by two blanks
     bool byteOrderMark = false;
 };
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 using namespace quillon;
 
 TEST(Numbers, GeneralFormat) {
@@ -35,8 +37,8 @@ TEST(Numbers, ParsingAcceptsOnlyDotNumbers) {
         long double value;
     } cases[] = {
         {"1.5", true, 1.5L}, {" -2e3 ", true, -2000}, {".5", true, 0.5L},
-        {"1,5", false, 0},   {"abc", false, 0},      {"", false, 0},
-        {"inf", false, 0},   {"0x10", false, 0},     {"1e", false, 0},
+        {"1,5", false, 0},   {"abc", false, 0},       {"", false, 0},
+        {"inf", false, 0},   {"0x10", false, 0},      {"1e", false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -61,4 +63,19 @@ TEST(Numbers, RoundingModes) {
     EXPECT_EQ(FormatGeneral(RoundSignificant(12345, 3)), "12300");
     EXPECT_EQ(FormatGeneral(RoundSignificant(0.012355, 3)), "0.0124");
     EXPECT_EQ(FormatGeneral(RoundSignificant(1250, 2)), "1200"); // tie to even
+}
+
+TEST(Numbers, FileNumbersIgnoreTheCLibraryLocale) {
+    // A desktop toolkit may switch the C library to the user's locale; file numbers keep ".".
+    const char* comma = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    if (!comma)
+        comma = std::setlocale(LC_NUMERIC, "fr_FR.UTF-8");
+    long double v = 0;
+    EXPECT_TRUE(TryParseFloat("1.25", v));
+    EXPECT_EQ(v, 1.25L);
+    EXPECT_EQ(FormatGeneral(1.25L), "1.25");
+    EXPECT_EQ(FormatFixed(1.25L, 1), "1.3");
+    std::setlocale(LC_NUMERIC, "C");
+    if (!comma)
+        GTEST_SKIP() << "no comma locale installed";
 }

@@ -53,4 +53,6 @@ TEST(Text, SplittingAndCommaText) {
     EXPECT_FALSE(TryParseInt("1.5", v));
     EXPECT_FALSE(TryParseInt("*", v));
     EXPECT_FALSE(TryParseInt("", v));
+    EXPECT_FALSE(TryParseInt("--1", v));
+    EXPECT_FALSE(TryParseInt("+-1", v));
 }

@@ -9,9 +9,9 @@ TEST(Xml, ReadsBytesInTheEncodingTheyDeclare) {
     struct Case {
         std::string bytes;
     } cases[] = {
-        {"<?xml version=\"1.0\"?><a t=\"C\xF4te\"/>"},                          // 8-bit
-        {"<?xml version=\"1.0\" encoding=\"utf-8\"?><a t=\"C\xC3\xB4te\"/>"},    // declared UTF-8
-        {"\xEF\xBB\xBF<a t=\"C\xC3\xB4te\"/>"},                                 // UTF-8 mark
+        {"<?xml version=\"1.0\"?><a t=\"C\xF4te\"/>"},                             // 8-bit
+        {"<?xml version=\"1.0\" encoding=\"utf-8\"?><a t=\"C\xC3\xB4te\"/>"},      // declared UTF-8
+        {"\xEF\xBB\xBF<a t=\"C\xC3\xB4te\"/>"},                                    // UTF-8 mark
         {std::string("\xFF\xFE<\0a\0 \0t\0=\0\"\0C\0\xF4\0t\0e\0\"\0/\0>\0", 28)}, // UTF-16
     };
     for (const auto& c : cases) {

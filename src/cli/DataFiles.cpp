@@ -1,0 +1,34 @@
+#include "cli/DataFiles.h"
+
+#include "util/Error.h"
+#include "util/Text.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace quillon::cli {
+
+std::string DataFolder() {
+    namespace fs = std::filesystem;
+    if (const char* env = std::getenv("QUILLON_DATA_DIR"); env && *env)
+        return env;
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        for (const fs::path& candidate :
+             {exe.parent_path() / "data", exe.parent_path().parent_path() / "share" / "quillon"})
+            if (fs::is_regular_file(candidate / "defaults.xml", ec))
+                return candidate.string();
+    }
+    return QUILLON_SOURCE_DATA_DIR;
+}
+
+std::string DefaultsFileOfScheme(const std::string& scheme) {
+    if (SameText(scheme, "uk"))
+        return (std::filesystem::path(DataFolder()) / "defaults.xml").string();
+    if (SameText(scheme, "irish"))
+        return (std::filesystem::path(DataFolder()) / "defaults.irish.xml").string();
+    throw Error("Unknown scheme \"" + scheme + "\": use uk or irish");
+}
+
+} // namespace quillon::cli

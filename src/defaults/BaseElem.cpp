@@ -1,0 +1,206 @@
+#include "defaults/BaseElem.h"
+
+#include "util/Error.h"
+#include "util/Files.h"
+#include "util/Text.h"
+#include "util/Xml.h"
+
+#include <utility>
+
+namespace quillon {
+
+bool TBaseElem::ReadFromXml(const pugi::xml_node& element) {
+    return static_cast<bool>(element);
+}
+
+pugi::xml_node TBaseElem::WriteToXml(pugi::xml_node parent) {
+    return parent.append_child(GetTagName().c_str());
+}
+
+bool TBaseElem::IsOwnedBy(const TBaseElem* node) const {
+    for (const TBaseElem* p = this; p; p = p->m_parent)
+        if (p == node)
+            return true;
+    return false;
+}
+
+TBaseElemList::~TBaseElemList() {
+    // Children go from the last to the first, as Reset frees them.
+    while (!m_children.empty())
+        m_children.pop_back();
+}
+
+std::string TBaseElemList::SortKey(int) const {
+    return {};
+}
+
+int TBaseElemList::CompareChildren(int a, int b) const {
+    return CompareText(SortKey(a), SortKey(b));
+}
+
+std::string TBaseElemList::ChildTagName() const {
+    throw Error("Unknown child class in " + ClassName());
+}
+
+std::unique_ptr<TBaseElem> TBaseElemList::CreateChild() {
+    throw Error("Unknown child class in " + ClassName());
+}
+
+TBaseElem* TBaseElemList::NewChild() {
+    auto child = CreateChild();
+    TBaseElem* raw = child.get();
+    if (AddChild(std::move(child)) < 0)
+        return nullptr;
+    return raw;
+}
+
+int TBaseElemList::AddChild(std::unique_ptr<TBaseElem>&& node) {
+    if (!node || !SameText(node->GetTagName(), ChildTagName()))
+        return -1;
+    node->SetParent(this);
+    m_children.push_back(std::move(node));
+    return Count() - 1;
+}
+
+bool TBaseElemList::ReadFromXml(const pugi::xml_node& element) {
+    if (!TBaseElem::ReadFromXml(element))
+        return false;
+    std::string tag = ChildTagName();
+    for (pugi::xml_node c = element.first_child(); c; c = c.next_sibling()) {
+        if (c.type() != pugi::node_element || !SameText(c.name(), tag))
+            continue;
+        TBaseElem* child = NewChild();
+        if (child && !child->ReadFromXml(c))
+            Remove(child);
+    }
+    SortChildren();
+    return true;
+}
+
+pugi::xml_node TBaseElemList::WriteToXml(pugi::xml_node parent) {
+    SortChildren();
+    pugi::xml_node self = TBaseElem::WriteToXml(parent);
+    for (auto& child : m_children)
+        child->WriteToXml(self);
+    return self;
+}
+
+void TBaseElemList::Reset() {
+    TBaseElem::Reset();
+    while (!m_children.empty())
+        m_children.pop_back();
+}
+
+void TBaseElemList::SortChildren() {
+    if (Count() >= 2)
+        QuickSort(0, Count() - 1);
+}
+
+void TBaseElemList::QuickSort(int l, int r) {
+    int i;
+    do {
+        i = l;
+        int j = r;
+        int p = static_cast<int>(static_cast<unsigned>(l + r) >> 1);
+        do {
+            while (CompareChildren(i, p) < 0)
+                ++i;
+            while (CompareChildren(j, p) > 0)
+                --j;
+            if (i <= j) {
+                Exchange(i, j);
+                if (p == i)
+                    p = j;
+                else if (p == j)
+                    p = i;
+                ++i;
+                --j;
+            }
+        } while (i <= j);
+        if (l < j)
+            QuickSort(l, j);
+        l = i;
+    } while (i < r);
+}
+
+TBaseElem* TBaseElemList::ChildAt(int index) const {
+    if (index < 0 || index >= Count())
+        return nullptr;
+    return m_children[static_cast<std::size_t>(index)].get();
+}
+
+void TBaseElemList::Exchange(int i, int j) {
+    if (i == j || !ChildAt(i) || !ChildAt(j))
+        return;
+    std::swap(m_children[static_cast<std::size_t>(i)], m_children[static_cast<std::size_t>(j)]);
+}
+
+int TBaseElemList::IndexWhere(const std::function<bool(const TBaseElem&)>& test) const {
+    if (!test)
+        return -1;
+    for (int i = 0; i < Count(); ++i)
+        if (test(*m_children[static_cast<std::size_t>(i)]))
+            return i;
+    return -1;
+}
+
+int TBaseElemList::IndexOf(const TBaseElem* node) const {
+    for (int i = 0; i < Count(); ++i)
+        if (m_children[static_cast<std::size_t>(i)].get() == node)
+            return i;
+    return -1;
+}
+
+std::unique_ptr<TBaseElem> TBaseElemList::Extract(int index) {
+    if (index < 0 || index >= Count())
+        return nullptr;
+    auto node = std::move(m_children[static_cast<std::size_t>(index)]);
+    m_children.erase(m_children.begin() + index);
+    node->SetParent(nullptr);
+    return node;
+}
+
+bool TBaseElemList::Remove(const TBaseElem* node) {
+    auto taken = Extract(IndexOf(node));
+    if (!taken)
+        return false;
+    taken->Reset();
+    return true;
+}
+
+void TBaseProject::ReadRoot(const pugi::xml_document& doc) {
+    pugi::xml_node root = doc.document_element();
+    if (root && SameText(root.name(), GetTagName()))
+        ReadFromXml(root);
+}
+
+void TBaseProject::LoadFromFile(const std::string& name) {
+    Reset();
+    if (!name.empty())
+        m_fileName = name;
+    if (!FileExists(m_fileName))
+        return;
+    m_fileName = FullPath(m_fileName);
+    pugi::xml_document doc;
+    LoadXmlFile(m_fileName, doc);
+    ReadRoot(doc);
+}
+
+void TBaseProject::LoadFromXmlText(std::string_view bytes) {
+    Reset();
+    m_fileName = FullPath(m_fileName);
+    pugi::xml_document doc;
+    ParseXmlBytes(bytes, doc);
+    ReadRoot(doc);
+}
+
+void TBaseProject::SaveToFile(const std::string& name) {
+    if (!name.empty())
+        m_fileName = name;
+    pugi::xml_document doc;
+    pugi::xml_node root = doc.append_child(GetTagName().c_str());
+    WriteToXml(root);
+    SaveXmlFile(doc, m_fileName);
+}
+
+} // namespace quillon

@@ -1,0 +1,135 @@
+#pragma once
+
+#include <pugixml.hpp>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quillon {
+
+class TBaseElemList;
+
+// A node of the defaults document tree: knows its parent and its identifier, reads itself from an
+// XML element and writes itself back.
+class TBaseElem {
+public:
+    // Creates a node owned by parent (which may be null); the node starts reset.
+    explicit TBaseElem(TBaseElem* parent = nullptr) : m_parent(parent) {}
+    virtual ~TBaseElem() = default;
+    TBaseElem(const TBaseElem&) = delete;
+    TBaseElem& operator=(const TBaseElem&) = delete;
+
+    // Reads the node from an element; false when no element is given or the node refuses it.
+    virtual bool ReadFromXml(const pugi::xml_node& element);
+
+    // Adds a child element named GetTagName to parent, writes the node into it and returns it.
+    virtual pugi::xml_node WriteToXml(pugi::xml_node parent);
+
+    // The element name of this kind of node; empty for the base.
+    virtual std::string GetTagName() const { return {}; }
+
+    // The class name, used in error texts.
+    virtual std::string ClassName() const { return "TBaseElem"; }
+
+    // Clears the node's content.
+    virtual void Reset() {}
+
+    // True when node is this node or any node on its parent chain.
+    bool IsOwnedBy(const TBaseElem* node) const;
+
+    TBaseElem* Parent() const { return m_parent; }
+    void SetParent(TBaseElem* parent) { m_parent = parent; }
+    const std::string& Ident() const { return m_ident; }
+    void SetIdent(std::string ident) { m_ident = std::move(ident); }
+
+protected:
+    TBaseElem* m_parent;
+    std::string m_ident;
+};
+
+// A node with ordered, owned children of one class.
+class TBaseElemList : public TBaseElem {
+public:
+    using TBaseElem::TBaseElem;
+    ~TBaseElemList() override;
+
+    bool ReadFromXml(const pugi::xml_node& element) override;
+    pugi::xml_node WriteToXml(pugi::xml_node parent) override;
+    std::string ClassName() const override { return "TBaseElemList"; }
+    void Reset() override;
+
+    // The key children are ordered by; empty (no order) for the base.
+    virtual std::string SortKey(int index) const;
+
+    // Compares two children by index: case-insensitive comparison of their sort keys.
+    virtual int CompareChildren(int a, int b) const;
+
+    // The tag name of the child class; throws Error "Unknown child class in <class>" for the base.
+    virtual std::string ChildTagName() const;
+
+    // Creates an unattached instance of the child class; throws like ChildTagName for the base.
+    virtual std::unique_ptr<TBaseElem> CreateChild();
+
+    // Creates a child of the child class, adds it and returns it (owned by this list).
+    TBaseElem* NewChild();
+
+    // Appends node when its tag name equals the child class's (without regard to case) and takes
+    // ownership; returns the new index, or -1 when refused (node is then left with the caller).
+    int AddChild(std::unique_ptr<TBaseElem>&& node);
+
+    // Sorts the children with CompareChildren (not stable).
+    virtual void SortChildren();
+
+    int Count() const { return static_cast<int>(m_children.size()); }
+
+    // The child at index, or null outside 0..Count-1.
+    TBaseElem* ChildAt(int index) const;
+
+    void Exchange(int i, int j);
+
+    // The first index whose child passes test, -1 when none or no test is given.
+    int IndexWhere(const std::function<bool(const TBaseElem&)>& test) const;
+
+    // The index of node, -1 when absent.
+    int IndexOf(const TBaseElem* node) const;
+
+    // Takes the child at index out of the list (its parent cleared); null when out of range.
+    std::unique_ptr<TBaseElem> Extract(int index);
+
+    // Takes node out of the list and frees it; false when it is not a child.
+    bool Remove(const TBaseElem* node);
+
+protected:
+    std::vector<std::unique_ptr<TBaseElem>> m_children;
+
+private:
+    void QuickSort(int l, int r);
+};
+
+// A root node bound to a file.
+class TBaseProject : public TBaseElem {
+public:
+    // Creates an empty root for the given file name.
+    explicit TBaseProject(std::string fileName) : m_fileName(std::move(fileName)) {}
+
+    // Resets, then reads the file (name, when given, replaces FileName). A missing file or a root
+    // of another name leaves the document empty; parse errors throw ParseError, read errors
+    // FileError.
+    virtual void LoadFromFile(const std::string& name = {});
+
+    // Resets, then reads a document from the bytes of a file's text.
+    virtual void LoadFromXmlText(std::string_view bytes);
+
+    // Writes the document to the file (name, when given, replaces FileName); throws FileError.
+    virtual void SaveToFile(const std::string& name = {});
+
+    const std::string& FileName() const { return m_fileName; }
+
+protected:
+    void ReadRoot(const pugi::xml_document& doc);
+    std::string m_fileName;
+};
+
+} // namespace quillon

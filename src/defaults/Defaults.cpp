@@ -1,0 +1,515 @@
+#include "defaults/Defaults.h"
+
+#include "defaults/Escapes.h"
+#include "util/Text.h"
+#include "util/Xml.h"
+
+namespace quillon {
+namespace {
+
+std::vector<std::string> SplitAttr(const pugi::xml_node& element, const char* name, bool& present) {
+    pugi::xml_attribute a = element.attribute(name);
+    if (!a)
+        a = AttrNoCase(element, name);
+    present = static_cast<bool>(a);
+    if (!a || !*a.value())
+        return {};
+    return Split(a.value(), ',');
+}
+
+std::vector<std::string> SplitAttr(const pugi::xml_node& element, const char* name) {
+    bool present;
+    return SplitAttr(element, name, present);
+}
+
+void SetLinesText(pugi::xml_node node, const TextLines& lines) {
+    std::string text;
+    for (auto line : lines) {
+        text += line;
+        text += "\r\n";
+    }
+    if (!text.empty())
+        node.text().set(text.c_str());
+}
+
+void SetAttrIfAny(pugi::xml_node node, const char* name, const std::string& value) {
+    if (!value.empty())
+        node.append_attribute(name) = value.c_str();
+}
+
+// The value part of a code-list row without its first character, split into fields.
+std::vector<std::string> RowFields(std::string_view row) {
+    auto eq = row.find('=');
+    if (eq == std::string_view::npos || eq + 1 >= row.size())
+        return {};
+    return Split(row.substr(eq + 2), '|');
+}
+
+// The text unescaped, then split into lines (a text without escapes is split as it stands).
+void ReadUnescapedLines(const char* text, TextLines& lines) {
+    std::string_view view(text);
+    if (view.find('\\') == std::string_view::npos)
+        lines.AssignText(std::string(view));
+    else
+        lines.AssignText(UnescapeDefaults(view));
+}
+
+} // namespace
+
+// ---- TDefMap
+
+void TDefMap::Reset() {
+    TBaseElem::Reset();
+    Rows.clear();
+    SubColumns.clear();
+}
+
+bool TDefMap::ReadFromXml(const pugi::xml_node& element) {
+    if (!TBaseElem::ReadFromXml(element))
+        return false;
+    m_ident = AttrText(element, "ident");
+    SubColumns = SplitAttr(element, "subcols");
+    ReadUnescapedLines(element.text().get(), Rows);
+    return true;
+}
+
+pugi::xml_node TDefMap::WriteToXml(pugi::xml_node parent) {
+    pugi::xml_node self = TBaseElem::WriteToXml(parent);
+    SetAttrIfAny(self, "ident", m_ident);
+    SetAttrIfAny(self, "subcols", SubColumnsText());
+    SetLinesText(self, Rows);
+    return self;
+}
+
+std::string TDefMap::Cell(int row, int column) const {
+    if (row < 0 || row >= Count())
+        return {};
+    std::string_view r = Rows[static_cast<std::size_t>(row)];
+    if (column == -1)
+        return std::string(r.substr(0, r.find('=')));
+    if (column < 0)
+        return {};
+    auto fields = RowFields(r);
+    if (static_cast<int>(fields.size()) <= column)
+        return {};
+    return UnescapeDefaults(fields[static_cast<std::size_t>(column)]);
+}
+
+int TDefMap::ColumnIndex(std::string_view name) const {
+    if (SameText(name, "GUID"))
+        return -1;
+    if (SameText(name, "Item"))
+        return 0;
+    for (std::size_t i = 0; i < SubColumns.size(); ++i)
+        if (SameText(SubColumns[i], name))
+            return static_cast<int>(i) + 1;
+    return -2;
+}
+
+std::string TDefMap::CellByColumnName(int row, std::string_view name) const {
+    int column = ColumnIndex(name);
+    return column == -2 ? std::string() : Cell(row, column);
+}
+
+int TDefMap::RowOfGuid(std::string_view guid) const {
+    for (int i = 0; i < Count(); ++i) {
+        std::string_view r = Rows[static_cast<std::size_t>(i)];
+        if (SameText(r.substr(0, r.find('=')), guid))
+            return i;
+    }
+    return -1;
+}
+
+int TDefMap::RowOfItemText(std::string_view text) const {
+    std::string t(text);
+    std::size_t b = t.find_first_not_of(" \t");
+    if (b == std::string::npos)
+        return -1;
+    t = t.substr(b, t.find_last_not_of(" \t") - b + 1);
+    for (int i = 0; i < Count(); ++i)
+        if (SameText(Cell(i, 0), t))
+            return i;
+    return -1;
+}
+
+int TDefMap::RowWhereColumnEquals(std::string_view name, std::string_view text) const {
+    int column = ColumnIndex(name);
+    if (column == -2)
+        return -1;
+    for (int i = 0; i < Count(); ++i)
+        if (SameText(Cell(i, column), text))
+            return i;
+    return -1;
+}
+
+std::string TDefMap::CellByGuid(std::string_view guid, std::string_view name,
+                                std::string_view fallback) const {
+    int column = ColumnIndex(name);
+    int row = RowOfGuid(guid);
+    if (column == -2 || row < 0)
+        return std::string(fallback);
+    return Cell(row, column);
+}
+
+std::string TDefMap::CellByRow(int row, std::string_view name, std::string_view fallback) const {
+    int column = ColumnIndex(name);
+    if (column == -2)
+        return std::string(fallback);
+    return Cell(row, column);
+}
+
+std::string TDefMap::SubColumnsText() const {
+    return Join(SubColumns, ",");
+}
+
+void TDefMap::SetSubColumnsText(std::string_view text) {
+    SubColumns = text.empty() ? std::vector<std::string>{} : Split(text, ',');
+}
+
+// ---- TDefLookup
+
+void TDefLookup::Reset() {
+    TBaseElem::Reset();
+    FilterLists.clear();
+    Lines.clear();
+    Index.clear();
+}
+
+bool TDefLookup::ReadFromXml(const pugi::xml_node& element) {
+    if (!TBaseElem::ReadFromXml(element))
+        return false;
+    m_ident = AttrText(element, "ident");
+    FilterLists = SplitAttr(element, "FilterLists");
+    Lines.AssignText(element.text().get());
+    return true;
+}
+
+pugi::xml_node TDefLookup::WriteToXml(pugi::xml_node parent) {
+    pugi::xml_node self = TBaseElem::WriteToXml(parent);
+    SetAttrIfAny(self, "ident", m_ident);
+    SetAttrIfAny(self, "FilterLists", Join(FilterLists, ","));
+    SetLinesText(self, Lines);
+    return self;
+}
+
+// ---- TDefProperty
+
+void TDefProperty::Reset() {
+    TBaseElem::Reset();
+    HasColumns = false;
+    Columns.clear();
+    Lines.clear();
+}
+
+bool TDefProperty::ReadFromXml(const pugi::xml_node& element) {
+    if (!TBaseElem::ReadFromXml(element))
+        return false;
+    m_ident = AttrText(element, "ident");
+    Columns = SplitAttr(element, "cols", HasColumns);
+    Lines.AssignText(element.text().get());
+    return true;
+}
+
+pugi::xml_node TDefProperty::WriteToXml(pugi::xml_node parent) {
+    pugi::xml_node self = TBaseElem::WriteToXml(parent);
+    SetAttrIfAny(self, "ident", m_ident);
+    if (HasColumns)
+        self.append_attribute("cols") = Join(Columns, ",").c_str();
+    SetLinesText(self, Lines);
+    return self;
+}
+
+// ---- TDefValues, TDefModule, TDefModules
+
+std::unique_ptr<TBaseElem> TDefValues::CreateChild() {
+    return std::make_unique<TDefProperty>(this);
+}
+
+bool TDefValues::ReadFromXml(const pugi::xml_node& element) {
+    if (!TBaseElemList::ReadFromXml(element))
+        return false;
+    m_ident = AttrText(element, "ident");
+    return true;
+}
+
+pugi::xml_node TDefValues::WriteToXml(pugi::xml_node parent) {
+    pugi::xml_node self = TBaseElemList::WriteToXml(parent);
+    self.append_attribute("ident") = m_ident.c_str();
+    return self;
+}
+
+TDefProperty* TDefValues::FindOrAddProperty(std::string_view name) {
+    int i = IndexWhere([&](const TBaseElem& e) { return SameText(e.Ident(), name); });
+    if (i >= 0)
+        return Property(i);
+    auto* p = static_cast<TDefProperty*>(NewChild());
+    p->SetIdent(MakeIdentifier(name));
+    return p;
+}
+
+std::unique_ptr<TBaseElem> TDefModule::CreateChild() {
+    return std::make_unique<TDefValues>(this);
+}
+
+bool TDefModule::ReadFromXml(const pugi::xml_node& element) {
+    if (!TBaseElemList::ReadFromXml(element))
+        return false;
+    m_ident = AttrText(element, "ident");
+    return true;
+}
+
+pugi::xml_node TDefModule::WriteToXml(pugi::xml_node parent) {
+    pugi::xml_node self = TBaseElemList::WriteToXml(parent);
+    self.append_attribute("ident") = m_ident.c_str();
+    return self;
+}
+
+TDefValues* TDefModule::ValuesByNumber(int n, bool add) {
+    std::string key = std::to_string(n);
+    int i = IndexWhere([&](const TBaseElem& e) { return e.Ident() == key; });
+    if (i >= 0)
+        return Values(i);
+    if (!add)
+        return nullptr;
+    auto* v = static_cast<TDefValues*>(NewChild());
+    v->SetIdent(key);
+    return v;
+}
+
+std::unique_ptr<TBaseElem> TDefModules::CreateChild() {
+    return std::make_unique<TDefModule>(this);
+}
+
+TDefModule* TDefModules::FindOrAddModule(std::string_view name) {
+    int i = IndexWhere([&](const TBaseElem& e) { return SameText(e.Ident(), name); });
+    if (i >= 0)
+        return Module(i);
+    auto* m = static_cast<TDefModule*>(NewChild());
+    m->SetIdent(MakeIdentifier(name));
+    return m;
+}
+
+// ---- TDefMaps, TDefLookups
+
+std::unique_ptr<TBaseElem> TDefMaps::CreateChild() {
+    return std::make_unique<TDefMap>(this);
+}
+
+TDefMap* TDefMaps::FindOrAddMap(std::string_view ident) {
+    int i = IndexWhere([&](const TBaseElem& e) { return SameText(e.Ident(), ident); });
+    if (i >= 0)
+        return Map(i);
+    auto* m = static_cast<TDefMap*>(NewChild());
+    m->SetIdent(std::string(ident));
+    return m;
+}
+
+std::unique_ptr<TBaseElem> TDefLookups::CreateChild() {
+    return std::make_unique<TDefLookup>(this);
+}
+
+TDefLookup* TDefLookups::FindOrAddLookup(std::string_view ident) {
+    int i = IndexWhere([&](const TBaseElem& e) { return SameText(e.Ident(), ident); });
+    if (i >= 0)
+        return Lookup(i);
+    auto* l = static_cast<TDefLookup*>(NewChild());
+    l->SetIdent(std::string(ident));
+    return l;
+}
+
+// ---- TDefVersion
+
+TDefVersion::TDefVersion(TBaseElem* parent)
+    : TBaseElem(parent), m_modules(std::make_unique<TDefModules>(this)),
+      m_maps(std::make_unique<TDefMaps>(this)), m_lookups(std::make_unique<TDefLookups>(this)),
+      m_chains(std::make_unique<TDefChains>(this)) {}
+
+void TDefVersion::Reset() {
+    TBaseElem::Reset();
+    m_ident.clear();
+    MinAppVersionMajor = 1;
+    MinAppVersionMinor = 0;
+    References.clear();
+    m_modules->Reset();
+    m_maps->Reset();
+    m_lookups->Reset();
+    m_chains->Reset();
+}
+
+bool TDefVersion::ReadFromXml(const pugi::xml_node& element) {
+    if (!TBaseElem::ReadFromXml(element))
+        return false;
+    m_ident = AttrText(element, "ident");
+    if (pugi::xml_node refs = ChildNoCase(element, "References"))
+        ReadUnescapedLines(refs.text().get(), References);
+    if (pugi::xml_node n = ChildNoCase(element, TDefMaps::kTag))
+        m_maps->ReadFromXml(n);
+    if (pugi::xml_node n = ChildNoCase(element, TDefLookups::kTag))
+        m_lookups->ReadFromXml(n);
+    if (pugi::xml_node n = ChildNoCase(element, TDefModules::kTag))
+        m_modules->ReadFromXml(n);
+    if (pugi::xml_node n = ChildNoCase(element, TDefChains::kTag))
+        m_chains->ReadFromXml(n);
+    MinAppVersionMajor = static_cast<int>(ParseIntOr(AttrText(element, "MinAppVersionMajor"), 1));
+    MinAppVersionMinor = static_cast<int>(ParseIntOr(AttrText(element, "MinAppVersionMinor"), 0));
+    return true;
+}
+
+pugi::xml_node TDefVersion::WriteToXml(pugi::xml_node parent) {
+    pugi::xml_node self = TBaseElem::WriteToXml(parent);
+    self.append_attribute("MinAppVersionMajor") = MinAppVersionMajor;
+    self.append_attribute("MinAppVersionMinor") = MinAppVersionMinor;
+    SetAttrIfAny(self, "ident", m_ident);
+    if (!References.empty()) {
+        std::vector<std::string> escaped;
+        for (auto r : References)
+            escaped.push_back(EscapeDefaults(r));
+        self.append_child("References").text().set(Join(escaped, "\r\n").c_str());
+    }
+    if (m_maps->Count())
+        m_maps->WriteToXml(self);
+    if (m_lookups->Count())
+        m_lookups->WriteToXml(self);
+    if (!m_chains->Lines.empty())
+        m_chains->WriteToXml(self);
+    if (m_modules->Count())
+        m_modules->WriteToXml(self);
+    return self;
+}
+
+TDateTime TDefVersion::VersionDate() const {
+    return ParseCompactDateTime(m_ident);
+}
+
+TDateTime TDefVersion::DocumentLastModified() const {
+    if (auto* versions = dynamic_cast<const TDefVersions*>(m_parent))
+        return versions->LastModified();
+    return 0;
+}
+
+int TDefVersion::PeriodOfYearCode(int code) {
+    if (code < 20100)
+        return 0;
+    if (code <= 20109)
+        return 1;
+    if (code <= 20114)
+        return 2;
+    if (code <= 20129)
+        return 3;
+    if (code <= 20209)
+        return 4;
+    return 5;
+}
+
+int TDefVersion::MethodologyPeriod() const {
+    std::string_view id = m_ident;
+    int y = static_cast<int>(ParseIntOr(id.substr(0, 4), 0)) * 10;
+    if (y == 20110 && id.size() >= 6 && id.substr(4, 2) == "12" &&
+        ParseIntOr(id.substr(6, 2), 0) >= 15)
+        y = 20115;
+    return PeriodOfYearCode(y);
+}
+
+std::string TDefVersion::ReferenceText(int i) const {
+    if (i < 0 || i >= static_cast<int>(References.size()))
+        return {};
+    return std::string(References[static_cast<std::size_t>(i)]);
+}
+
+// ---- TDefVersions
+
+std::unique_ptr<TBaseElem> TDefVersions::CreateChild() {
+    return std::make_unique<TDefVersion>(this);
+}
+
+int TDefVersions::CompareChildren(int a, int b) const {
+    return -CompareText(ChildAt(a)->Ident(), ChildAt(b)->Ident());
+}
+
+void TDefVersions::Reset() {
+    TBaseElemList::Reset();
+    Lastmodification.clear();
+    UpgradeURL.clear();
+    DefaultsURL.clear();
+}
+
+bool TDefVersions::ReadFromXml(const pugi::xml_node& element) {
+    if (!TBaseElemList::ReadFromXml(element))
+        return false;
+    Lastmodification = AttrText(element, "Lastmodification");
+    DefaultsURL = AttrText(element, "DefaultsURL");
+    UpgradeURL = AttrText(element, "UpgradeURL");
+    return true;
+}
+
+pugi::xml_node TDefVersions::WriteToXml(pugi::xml_node parent) {
+    pugi::xml_node self = TBaseElemList::WriteToXml(parent);
+    // The file records when it was written, never the time it was read with.
+    std::string stamp = FormatDateTime("yyyymmddhhnnss", Now());
+    self.append_attribute("Lastmodification") = stamp.c_str();
+    SetAttrIfAny(self, "UpgradeURL", UpgradeURL);
+    SetAttrIfAny(self, "DefaultsURL", DefaultsURL);
+    return self;
+}
+
+TDateTime TDefVersions::LastModified() const {
+    return ParseCompactDateTime(Lastmodification);
+}
+
+TDefVersion* TDefVersions::VersionByIdent(std::string_view ident) const {
+    if (ident.empty())
+        return VersionByIndex(0);
+    int i = IndexWhere([&](const TBaseElem& e) { return SameText(e.Ident(), ident); });
+    return i >= 0 ? VersionByIndex(i) : nullptr;
+}
+
+TDefVersion* TDefVersions::VersionForDate(TDateTime date) const {
+    if (Count() == 0)
+        return nullptr;
+    if (date <= 0)
+        return VersionByIndex(0);
+    for (int i = 0; i < Count() - 1; ++i)
+        if (VersionByIndex(i)->VersionDate() <= date)
+            return VersionByIndex(i);
+    return VersionByIndex(Count() - 1);
+}
+
+// ---- TDefDefaults
+
+TDefDefaults::TDefDefaults(std::string fileName)
+    : TBaseProject(fileName), m_sourceName(std::move(fileName)),
+      m_versions(std::make_unique<TDefVersions>(this)) {}
+
+void TDefDefaults::Reset() {
+    TBaseProject::Reset();
+    if (m_versions)
+        m_versions->Reset();
+}
+
+bool TDefDefaults::ReadFromXml(const pugi::xml_node& element) {
+    if (!TBaseProject::ReadFromXml(element))
+        return false;
+    if (pugi::xml_node n = ChildNoCase(element, TDefVersions::kTag))
+        m_versions->ReadFromXml(n);
+    return true;
+}
+
+pugi::xml_node TDefDefaults::WriteToXml(pugi::xml_node root) {
+    m_versions->WriteToXml(root);
+    return root;
+}
+
+bool TDefDefaults::RequiresNewerApp(int major, int minor) const {
+    for (int i = 0; i < m_versions->Count(); ++i) {
+        const TDefVersion* v = m_versions->VersionByIndex(i);
+        if (v->MinAppVersionMajor * 1000 + v->MinAppVersionMinor > major * 1000 + minor)
+            return true;
+    }
+    return false;
+}
+
+bool TDefDefaults::IsNewerThan(const TDefDefaults* other) const {
+    return !other || other->Versions().LastModified() < m_versions->LastModified();
+}
+
+} // namespace quillon

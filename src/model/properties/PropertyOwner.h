@@ -1,0 +1,79 @@
+#pragma once
+
+#include "defaults/Defaults.h"
+#include "model/properties/ChoiceList.h"
+
+#include <functional>
+#include <string>
+
+namespace quillon {
+
+class TVYRProperty;
+
+// The test a code-list entry must pass to be offered in a choice list: the code list, the row and
+// its text; the data a filter needs is captured by the closure.
+using ItemFilter = std::function<bool(const TDefMap& codeList, int row, const std::string& text)>;
+
+// What a typed property needs from the element that owns it (a module, a table row, a month, a
+// year or the project): its defaults, its scheme and its physical factors. The element classes
+// implement it.
+class PropertyOwner {
+public:
+    virtual ~PropertyOwner() = default;
+
+    // The defaults version that governs the element, or null when there is none.
+    virtual TDefVersion* GetDefaultsVersion() = 0;
+
+    // A physical factor for unit conversions (0 density, 1 and 3 heating value, 2 energy per
+    // litre); the base answer is fallback.
+    virtual long double GetConversionFactor(int kind, long double fallback) { return fallback; }
+
+    // Marks the element as changed since it was last saved.
+    virtual void SetModified() = 0;
+
+    // The reporting scheme that applies to the element: 0 UK, 1 Irish.
+    virtual int GetScheme() = 0;
+
+    // The module's default values set in version, or null (rows and containers have none).
+    virtual TDefValues* FindDefaultsFor(TDefVersion& version) { return nullptr; }
+
+    // The chain context of default lookups: country of origin, biofuel type, feedstock,
+    // conversion product and process type; the base is "INV", "INV", "INV", "", "".
+    virtual TFilterGUID GetFilterGuids() { return {"INV", "INV", "INV", "", ""}; }
+
+    // Reads the default text of one property (ident) from its defaults in version for the filter
+    // (the GUIDs turned into filter rows, then the property's cell); false when any step finds
+    // nothing. The base finds nothing.
+    virtual bool ReadDefaultCell(TDefVersion& version, const TFilterGUID& filter,
+                                 TDefProperty& defaults, const std::string& ident,
+                                 std::string& text) {
+        return false;
+    }
+
+    // Fills list with the ordered choice list of a code list of version, each entry with its row
+    // (the code-list fill of the defaults lookup), offering only what filter accepts; returns the
+    // count. The base offers nothing.
+    virtual int FillCodeList(TDefVersion& version, const std::string& mapIdent,
+                             const ItemFilter& filter, ChoiceList& list) {
+        list.clear();
+        return 0;
+    }
+};
+
+// What a typed property needs from a table of rows of the same element that it is related to.
+// The row-table class implements it.
+class PropertyArray {
+public:
+    virtual ~PropertyArray() = default;
+
+    // The element that owns the table.
+    virtual PropertyOwner* ArrayOwner() const = 0;
+
+    // True while the rows are default data.
+    virtual bool RowsAreDefault() const = 0;
+
+    // Lists (name, property) among the table's related properties.
+    virtual void AddRelatedProperty(const std::string& name, TVYRProperty* property) = 0;
+};
+
+} // namespace quillon

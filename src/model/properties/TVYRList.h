@@ -1,0 +1,277 @@
+#pragma once
+
+#include "model/properties/ChoiceList.h"
+#include "model/properties/PropertyOwner.h"
+#include "model/properties/TVYRString.h"
+
+namespace quillon {
+
+class TDefMap;
+
+// A choice from a code list of the defaults (a country, a fuel type, a feedstock): the value is
+// the GUID of a row of the code list. Each concrete class names its code list.
+class TVYRList : public TVYRString {
+public:
+    using TVYRString::TVYRString;
+
+    // The Item text of the current default GUID; empty without a default or defaults version.
+    std::string GetDefaultValueAsString(const NumberFormat& format) const override;
+
+    // Clears the value and the stored default and, for an integer text, stores the GUID of that
+    // row of the code list as the default; only on a default property or with force.
+    void ApplyDefaultValue(std::string_view text, std::string_view magnitude, bool force,
+                           int referenceIndex, std::string_view detail) override;
+
+    // "-" for a value that means unknown, else the Item text of the current GUID.
+    std::string GetDisplayText(bool shortName, const NumberFormat& format) const override;
+
+    // The identifier of the code list: the class name without its first four letters.
+    virtual std::string GetMapIdent() const = 0;
+
+    // Fills list with the code list's choice list, each entry with its row, through filter or,
+    // when none is given, the property's own item filter; returns the count (0 without a
+    // defaults version).
+    int FillItems(ChoiceList& list, const ItemFilter& filter = {}) const;
+
+    // Sets the value to the first item offered, if any.
+    void SelectFirstItem();
+
+    // Sets the value to the GUID of a row of the code list.
+    void SetValueByRow(int row);
+
+    // The row of the current GUID, or -1.
+    int RowOfValue() const;
+
+    // The Item text of the current GUID, empty when unknown.
+    std::string ValueText() const;
+
+    // True when the Item text of the current GUID is "-", "Unknown" or "U/K" (any case).
+    bool IsNoneValue() const;
+
+    // The current GUID when it is a row of the code list, else empty.
+    std::string ValidValue() const;
+
+    // The text in another column of the current GUID's row, empty when unknown.
+    std::string ColumnOfValue(std::string_view column) const;
+
+    // The row whose column equals text (any case); for "-" also the row whose column is "U/K".
+    int RowWhere(std::string_view column, std::string_view text) const;
+
+    // Sets the filter that FillItems applies when it is given none.
+    void SetItemFilter(ItemFilter filter) { m_itemFilter = std::move(filter); }
+
+    // The property's own item filter.
+    const ItemFilter& GetItemFilter() const { return m_itemFilter; }
+
+protected:
+    // The code list in the owner's defaults version, or null without a version.
+    TDefMap* CodeList() const;
+
+private:
+    ItemFilter m_itemFilter;
+};
+
+// A choice from the code list "Country".
+class TvyrCountry : public TVYRList {
+public:
+    using TVYRList::TVYRList;
+    std::string GetMapIdent() const override { return "Country"; }
+};
+
+// A choice from the code list "ChemicalType".
+class TvyrChemicalType : public TVYRList {
+public:
+    using TVYRList::TVYRList;
+    std::string GetMapIdent() const override { return "ChemicalType"; }
+};
+
+// A choice from the code list "ConvProduct".
+class TvyrConvProduct : public TVYRList {
+public:
+    using TVYRList::TVYRList;
+    std::string GetMapIdent() const override { return "ConvProduct"; }
+};
+
+// A choice from the code list "CoproductType".
+class TvyrCoproductType : public TVYRList {
+public:
+    using TVYRList::TVYRList;
+    std::string GetMapIdent() const override { return "CoproductType"; }
+};
+
+// A choice from the code list "CoproductUse".
+class TvyrCoproductUse : public TVYRList {
+public:
+    using TVYRList::TVYRList;
+    std::string GetMapIdent() const override { return "CoproductUse"; }
+};
+
+// A choice from the code list "FeedstockType".
+class TvyrFeedstockType : public TVYRList {
+public:
+    using TVYRList::TVYRList;
+    std::string GetMapIdent() const override { return "FeedstockType"; }
+};
+
+// A choice from the code list "FertType".
+class TvyrFertType : public TVYRList {
+public:
+    using TVYRList::TVYRList;
+    std::string GetMapIdent() const override { return "FertType"; }
+};
+
+// A choice from the code list "Fueltype".
+class TvyrFueltype : public TVYRList {
+public:
+    using TVYRList::TVYRList;
+    std::string GetMapIdent() const override { return "Fueltype"; }
+};
+
+// A choice from the code list "FuelTypeProduced".
+class TvyrFuelTypeProduced : public TVYRList {
+public:
+    using TVYRList::TVYRList;
+    std::string GetMapIdent() const override { return "FuelTypeProduced"; }
+};
+
+// A choice from the code list "LandUse301105".
+class TvyrLandUse301105 : public TVYRList {
+public:
+    using TVYRList::TVYRList;
+    std::string GetMapIdent() const override { return "LandUse301105"; }
+};
+
+// A choice from the code list "Mode".
+class TvyrMode : public TVYRList {
+public:
+    using TVYRList::TVYRList;
+    std::string GetMapIdent() const override { return "Mode"; }
+};
+
+// A choice from the code list "ResidueUse".
+class TvyrResidueUse : public TVYRList {
+public:
+    using TVYRList::TVYRList;
+    std::string GetMapIdent() const override { return "ResidueUse"; }
+};
+
+// A choice from the code list "Standard".
+class TvyrStandard : public TVYRList {
+public:
+    using TVYRList::TVYRList;
+    std::string GetMapIdent() const override { return "Standard"; }
+};
+
+// A choice from the code list "OtherType".
+class TvyrOtherType : public TVYRList {
+public:
+    using TVYRList::TVYRList;
+    std::string GetMapIdent() const override { return "OtherType"; }
+};
+
+// A choice from the code list "NUTS2Region".
+class TvyrNUTS2Region : public TVYRList {
+public:
+    using TVYRList::TVYRList;
+    std::string GetMapIdent() const override { return "NUTS2Region"; }
+};
+
+// A choice from the code list "ProcessType".
+class TvyrProcessType : public TVYRList {
+public:
+    using TVYRList::TVYRList;
+    std::string GetMapIdent() const override { return "ProcessType"; }
+};
+
+// A choice from the code list "R09LUClimateRegion".
+class TvyrR09LUClimateRegion : public TVYRList {
+public:
+    using TVYRList::TVYRList;
+    std::string GetMapIdent() const override { return "R09LUClimateRegion"; }
+};
+
+// A choice from the code list "R09LUContinent".
+class TvyrR09LUContinent : public TVYRList {
+public:
+    using TVYRList::TVYRList;
+    std::string GetMapIdent() const override { return "R09LUContinent"; }
+};
+
+// A choice from the code list "R09LUCropInput".
+class TvyrR09LUCropInput : public TVYRList {
+public:
+    using TVYRList::TVYRList;
+    std::string GetMapIdent() const override { return "R09LUCropInput"; }
+};
+
+// A choice from the code list "R09LUCropManagement".
+class TvyrR09LUCropManagement : public TVYRList {
+public:
+    using TVYRList::TVYRList;
+    std::string GetMapIdent() const override { return "R09LUCropManagement"; }
+};
+
+// A choice from the code list "R09LUDomain".
+class TvyrR09LUDomain : public TVYRList {
+public:
+    using TVYRList::TVYRList;
+    std::string GetMapIdent() const override { return "R09LUDomain"; }
+};
+
+// A choice from the code list "R09LUEcologicalZone".
+class TvyrR09LUEcologicalZone : public TVYRList {
+public:
+    using TVYRList::TVYRList;
+    std::string GetMapIdent() const override { return "R09LUEcologicalZone"; }
+};
+
+// A choice from the code list "R09LULandUse".
+class TvyrR09LULandUse : public TVYRList {
+public:
+    using TVYRList::TVYRList;
+    std::string GetMapIdent() const override { return "R09LULandUse"; }
+};
+
+// A choice from the code list "R09LULandUseType".
+class TvyrR09LULandUseType : public TVYRList {
+public:
+    using TVYRList::TVYRList;
+    std::string GetMapIdent() const override { return "R09LULandUseType"; }
+};
+
+// A choice from the code list "R09LUSoilType".
+class TvyrR09LUSoilType : public TVYRList {
+public:
+    using TVYRList::TVYRList;
+    std::string GetMapIdent() const override { return "R09LUSoilType"; }
+};
+
+// A choice from the code list "GHGdataType".
+class TvyrGHGdataType : public TVYRList {
+public:
+    using TVYRList::TVYRList;
+    std::string GetMapIdent() const override { return "GHGdataType"; }
+};
+
+// A choice from the code list "PlantInOp".
+class TvyrPlantInOp : public TVYRList {
+public:
+    using TVYRList::TVYRList;
+    std::string GetMapIdent() const override { return "PlantInOp"; }
+};
+
+// A choice from the code list "H2Compression".
+class TvyrH2Compression : public TVYRList {
+public:
+    using TVYRList::TVYRList;
+    std::string GetMapIdent() const override { return "H2Compression"; }
+};
+
+// A choice from the code list "EndUse".
+class TvyrEndUse : public TVYRList {
+public:
+    using TVYRList::TVYRList;
+    std::string GetMapIdent() const override { return "EndUse"; }
+};
+
+} // namespace quillon

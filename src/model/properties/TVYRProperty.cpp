@@ -1,0 +1,288 @@
+#include "model/properties/TVYRProperty.h"
+
+#include "defaults/Defaults.h"
+#include "model/properties/PropertyEscape.h"
+#include "model/properties/PropertyOwner.h"
+#include "util/Text.h"
+
+#include <algorithm>
+#include <typeinfo>
+
+namespace quillon {
+namespace {
+
+// The longest value text written as an attribute; longer ones go into "prop".
+constexpr std::size_t kMaxAttributeLength = 50;
+
+// The number of characters of a UTF-8 text.
+std::size_t CharacterCount(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+// The text a magnitude code reads as.
+std::string MagnitudeText(const std::string& magnitude) {
+    if (StartsWithText(magnitude, "C"))
+        return "Conservative";
+    if (StartsWithText(magnitude, "T"))
+        return "Typical";
+    return magnitude;
+}
+
+const char* const kCalcMarker = "\xC2\xA2"; // "¢", the mark of a calculated value
+
+} // namespace
+
+TVYRProperty::TVYRProperty(PropertyOwner* owner, std::string caption, std::string ident)
+    : m_ident(std::move(ident)), m_caption(std::move(caption)), m_owner(owner) {}
+
+Variant TVYRProperty::CalcDefault() const {
+    return m_onCalcDefault ? m_onCalcDefault(*this) : Variant();
+}
+
+void TVYRProperty::MakeDefault() {
+    m_isDefault = true;
+    ClearActualValue();
+}
+
+void TVYRProperty::SetDefaultSource(std::string_view magnitude, std::string_view detail,
+                                    int referenceIndex) {
+    m_magnitude = magnitude;
+    m_defaultDetail = detail;
+    m_referenceIndex = referenceIndex;
+}
+
+std::string TVYRProperty::GetDefaultInfo(const NumberFormat& format) const {
+    auto part = [this](int index, std::string text) {
+        if (m_onInfoPart)
+            m_onInfoPart(*this, index, text);
+        return text;
+    };
+    std::string info = part(0, "<br>default value: " + GetDefaultValueAsString(format));
+    if (!m_magnitude.empty())
+        info += part(1, ", magnitude: " + MagnitudeText(m_magnitude));
+    std::string range = InfoRange(format);
+    if (!range.empty())
+        info += part(2, ", range: " + range + " %");
+    if (m_referenceIndex != -1 && m_owner) {
+        if (TDefVersion* version = m_owner->GetDefaultsVersion()) {
+            std::string reference = version->ReferenceText(m_referenceIndex);
+            if (!reference.empty())
+                info += part(3, "<br>reference: " + reference);
+        }
+    }
+    if (!m_defaultDetail.empty())
+        info += part(4, "<br>default detail: " + m_defaultDetail);
+    info.erase(0, std::min<std::size_t>(4, info.size()));
+    return part(5, info);
+}
+
+void TVYRProperty::Assign(const TVYRProperty& source) {
+    if (&source == this || typeid(source) != typeid(*this))
+        return;
+    m_ident = source.m_ident;
+    Variant value = source.GetValueAsVariant();
+    Variant defaultValue = source.GetCurrentDefaultVariant();
+    SetValueAsVariant(value);
+    SetDefaultValueAsVariant(defaultValue);
+    m_isDefault = source.m_isDefault;
+    if (m_isDefault)
+        ClearActualValue();
+    m_isCalcDefault = source.m_isCalcDefault;
+    NotifyDependants();
+}
+
+bool TVYRProperty::ResetToDefault() {
+    bool wasActual = !m_isDefault;
+    MakeDefault();
+    if (wasActual && m_owner)
+        m_owner->SetModified();
+    NotifyDependants();
+    return wasActual;
+}
+
+void TVYRProperty::UseDefaultAsActual() {
+    if (!m_isDefault)
+        return;
+    CopyStoredDefaultToActual();
+    m_isDefault = false;
+}
+
+bool TVYRProperty::ApplyNewDefaultFromString(std::string_view text, bool force, int referenceIndex,
+                                             std::string_view detail, std::string_view magnitude,
+                                             bool hasDefault) {
+    bool wasActual = !m_isDefault;
+    m_hasDefault = hasDefault;
+    SetDefaultSource(magnitude, detail, referenceIndex);
+    m_lastDefaultText = NormalizeDefaultText(text);
+    ApplyDefaultText(m_lastDefaultText);
+    if (force || m_isDefault)
+        MakeDefault();
+    NotifyDependants();
+    return wasActual;
+}
+
+bool TVYRProperty::LookupDefaultValue(Variant& value) const {
+    if (!m_owner)
+        return false;
+    TDefVersion* version = m_owner->GetDefaultsVersion();
+    if (!version)
+        return false;
+    TDefValues* values = m_owner->FindDefaultsFor(*version);
+    if (!values)
+        return false;
+    TDefProperty* defaults = values->FindOrAddProperty(m_ident);
+    std::string text;
+    if (!defaults ||
+        !m_owner->ReadDefaultCell(*version, m_owner->GetFilterGuids(), *defaults, m_ident, text))
+        return false;
+    return DefaultTextToVariant(text, value);
+}
+
+void TVYRProperty::ApplyDefaultValue(std::string_view text, std::string_view magnitude, bool force,
+                                     int referenceIndex, std::string_view detail) {
+    if (!m_isDefault && !force)
+        return;
+    SetDefaultSource(magnitude, detail, referenceIndex);
+    MakeDefault();
+    SetDefaultValueAsString(text);
+    NotifyDependants();
+}
+
+void TVYRProperty::ReadXmlValue(std::string_view text) {
+    if (text.empty()) {
+        MakeDefault();
+        return;
+    }
+    MakeActual();
+    std::size_t marker = text.find(kCalcMarker);
+    m_isCalcDefault = marker != std::string_view::npos;
+    if (m_isCalcDefault)
+        text.remove_prefix(marker + std::char_traits<char>::length(kCalcMarker));
+    SetFromXmlText(text);
+}
+
+bool TVYRProperty::CommonWarning(std::string& text) const {
+    if (m_onWarning) {
+        std::string hookText;
+        if (m_onWarning(*this, hookText)) {
+            text = hookText;
+            return true;
+        }
+    }
+    if (m_relatedInputs.empty())
+        return false;
+    bool show;
+    if (m_onCheckRelated) {
+        show = m_onCheckRelated(*this);
+    } else {
+        show = m_isDefault && std::any_of(m_relatedInputs.begin(), m_relatedInputs.end(),
+                                          [](const RelatedInput& input) {
+                                              if (input.property)
+                                                  return !input.property->IsDefault();
+                                              return input.array && !input.array->RowsAreDefault();
+                                          });
+    }
+    if (!show)
+        return false;
+    std::vector<std::string> names;
+    for (const RelatedInput& input : m_relatedInputs)
+        names.push_back(input.name);
+    text = "Please also provide actual data for \"" + Join(names, ", ") + "\"";
+    return true;
+}
+
+bool TVYRProperty::CollectWarning(std::string& text) const {
+    std::string common;
+    bool hasCommon = CommonWarning(common);
+    std::string own;
+    bool hasOwn = TypeWarning(own);
+    if (hasCommon && hasOwn)
+        text = common + "\r\n\r\n" + own;
+    else if (hasCommon)
+        text = common;
+    else if (hasOwn)
+        text = own;
+    return hasCommon || hasOwn;
+}
+
+bool TVYRProperty::HasWarning() const {
+    std::string text;
+    return CollectWarning(text);
+}
+
+std::string TVYRProperty::GetWarningText() const {
+    std::string text;
+    CollectWarning(text);
+    return text;
+}
+
+void TVYRProperty::AddDependant(TVYRProperty* p) {
+    if (!p || p == this || p->m_owner != m_owner)
+        return;
+    if (std::find(m_dependants.begin(), m_dependants.end(), p) == m_dependants.end())
+        m_dependants.push_back(p);
+}
+
+void TVYRProperty::AddDependantArray(PropertyArray* array) {
+    if (array && std::find(m_dependantArrays.begin(), m_dependantArrays.end(), array) ==
+                     m_dependantArrays.end())
+        m_dependantArrays.push_back(array);
+}
+
+void TVYRProperty::AddRelatedInput(PropertyArray* array, const std::string& name) {
+    if (!array || array->ArrayOwner() != m_owner)
+        return;
+    bool listed = std::any_of(m_relatedInputs.begin(), m_relatedInputs.end(),
+                              [&](const RelatedInput& input) { return input.array == array; });
+    if (listed)
+        return;
+    m_relatedInputs.push_back({name, nullptr, array});
+    array->AddRelatedProperty(m_caption, this);
+}
+
+void TVYRProperty::AddRelatedInput(TVYRProperty* property, const std::string& name) {
+    if (!property || property == this || property->m_owner != m_owner)
+        return;
+    bool listed =
+        std::any_of(m_relatedInputs.begin(), m_relatedInputs.end(),
+                    [&](const RelatedInput& input) { return input.property == property; });
+    if (!listed)
+        m_relatedInputs.push_back({name, property, nullptr});
+}
+
+void TVYRProperty::NotifyDependants() {
+    for (TVYRProperty* dependant : m_dependants)
+        dependant->RefreshStoredDefault();
+}
+
+void TVYRProperty::ApplyCalculatedDefault() {
+    if (!m_isDefault && !m_isCalcDefault)
+        return;
+    SetValueAsVariant(GetCurrentDefaultVariant());
+    m_isCalcDefault = true;
+}
+
+void TVYRProperty::WriteXml(pugi::xml_node element) const {
+    if (m_ident.empty() || (m_isDefault && !KeepWhenDefault()))
+        return;
+    std::string text = EscapeValueText(GetXmlText());
+    if (KeepWhenDefault() && text.empty())
+        return;
+    if (m_isCalcDefault && !m_isDefault)
+        text = kCalcMarker + text;
+    if (CharacterCount(text) <= kMaxAttributeLength) {
+        pugi::xml_attribute attribute = element.attribute(m_ident.c_str());
+        if (!attribute)
+            attribute = element.append_attribute(m_ident.c_str());
+        attribute.set_value(text.c_str());
+        return;
+    }
+    pugi::xml_node prop = element.child("prop");
+    if (!prop)
+        prop = element.append_child("prop");
+    prop.append_child(m_ident.c_str()).text().set(text.c_str());
+}
+
+} // namespace quillon

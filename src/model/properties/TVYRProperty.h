@@ -1,0 +1,298 @@
+#pragma once
+
+#include "model/properties/NumberFormat.h"
+#include "model/properties/Variant.h"
+
+#include <pugixml.hpp>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillon {
+
+class PropertyArray;
+class PropertyOwner;
+class TVYRProperty;
+
+// Computes the current default of a property from other inputs instead of its stored default.
+using CalcDefaultHook = std::function<Variant(const TVYRProperty& property)>;
+
+// Replaces the related-inputs check of a property; true shows the warning.
+using CheckRelatedHook = std::function<bool(const TVYRProperty& property)>;
+
+// A module-specific warning: true, with its text, when the property's value looks wrong.
+using WarningHook = std::function<bool(const TVYRProperty& property, std::string& text)>;
+
+// May reword one part (0 to 5) of a property's default information.
+using InfoPartHook = std::function<void(const TVYRProperty& property, int part, std::string& text)>;
+
+// An input whose actual data belong with a property: another property or a table of rows.
+struct RelatedInput {
+    std::string name;
+    TVYRProperty* property = nullptr;
+    PropertyArray* array = nullptr;
+};
+
+// A typed property: one named input or stored setting of an element that holds either its
+// default or the user's actual value, converts itself for the screen and the project file, and
+// warns when its value looks wrong.
+class TVYRProperty {
+public:
+    virtual ~TVYRProperty() = default;
+    TVYRProperty(const TVYRProperty&) = delete;
+    TVYRProperty& operator=(const TVYRProperty&) = delete;
+
+    // The current default as display text.
+    virtual std::string GetDefaultValueAsString(const NumberFormat& format) const = 0;
+
+    // Sets the stored default from a text of the defaults file; unreadable text leaves it.
+    virtual void SetDefaultValueAsString(std::string_view text) = 0;
+
+    // The current value as text in the user's format.
+    virtual std::string GetValueAsString(const NumberFormat& format) const = 0;
+
+    // The current value as an integer.
+    virtual int GetValueAsInteger() const = 0;
+
+    // The current value as a number.
+    virtual long double GetValueAsFloat() const = 0;
+
+    // The current value as a variant.
+    virtual Variant GetValueAsVariant() const = 0;
+
+    // The current value in the display unit (the value itself but for floats with unit).
+    virtual Variant GetDisplayValue() const { return GetValueAsVariant(); }
+
+    // Sets the actual value from text in the user's format; throws ParseError when a number
+    // property is given a text that is not a number.
+    virtual void SetValueAsString(std::string_view text, const NumberFormat& format) = 0;
+
+    // Sets the actual value from an integer.
+    virtual void SetValueAsInteger(int value) = 0;
+
+    // Sets the actual value from a number.
+    virtual void SetValueAsFloat(long double value) = 0;
+
+    // Sets the actual value from a variant; throws ParseError for a text that should be a number.
+    virtual void SetValueAsVariant(const Variant& value) = 0;
+
+    // Sets the actual value given in the display unit.
+    virtual void SetDisplayValue(const Variant& value) { SetValueAsVariant(value); }
+
+    // Sets the stored default from a variant and refreshes the dependants.
+    virtual void SetDefaultValueAsVariant(const Variant& value) = 0;
+
+    // The value text written to the project file ("." decimal separator), before escaping.
+    virtual std::string GetXmlText() const = 0;
+
+    // Sets the actual value from an unescaped stored text; never throws.
+    virtual void SetFromXmlText(std::string_view text) = 0;
+
+    // HTML text about the default: value, magnitude, range, reference and detail.
+    virtual std::string GetDefaultInfo(const NumberFormat& format) const;
+
+    // Copies identifier, value, default and state from a property of exactly the same class.
+    virtual void Assign(const TVYRProperty& source);
+
+    // Makes the property default again; true when it was actual.
+    virtual bool ResetToDefault();
+
+    // A default property takes its stored default as its actual value.
+    virtual void UseDefaultAsActual();
+
+    // Receives a new default from the defaults file; the actual value survives unless force is
+    // given. True when the property was actual.
+    virtual bool ApplyNewDefaultFromString(std::string_view text, bool force, int referenceIndex,
+                                           std::string_view detail, std::string_view magnitude,
+                                           bool hasDefault);
+
+    // The stored default takes the current default.
+    virtual void RefreshStoredDefault() = 0;
+
+    // The stored default.
+    virtual Variant GetStoredDefault() const = 0;
+
+    // Asks the defaults for this property's default in the owner's context, changing nothing;
+    // false when any step finds nothing.
+    virtual bool LookupDefaultValue(Variant& value) const;
+
+    // The row form of ApplyNewDefaultFromString: only acts on a default property or with force.
+    virtual void ApplyDefaultValue(std::string_view text, std::string_view magnitude, bool force,
+                                   int referenceIndex, std::string_view detail);
+
+    // Reads the text found in the project file (unescaped); never throws.
+    virtual void ReadXmlValue(std::string_view text);
+
+    // True when the property shows a warning.
+    virtual bool HasWarning() const;
+
+    // The warning text, empty without a warning.
+    virtual std::string GetWarningText() const;
+
+    // Whether the value is written to the file while default.
+    virtual bool KeepWhenDefault() const { return false; }
+
+    // True when the property shows a warning.
+    virtual bool ShowsWarning() const { return HasWarning(); }
+
+    // The current value as grids, trees and reports show it; shortName leaves unit qualifiers out.
+    virtual std::string GetDisplayText(bool shortName, const NumberFormat& format) const = 0;
+
+    // Lists p as a dependant when it has the same owner and is not listed yet.
+    void AddDependant(TVYRProperty* p);
+
+    // Lists a row table to redraw after a change, once.
+    void AddDependantArray(PropertyArray* array);
+
+    // Relates a row table of the same owner to this property, on both sides, once.
+    void AddRelatedInput(PropertyArray* array, const std::string& name);
+
+    // Relates another property of the same owner to this property, once.
+    void AddRelatedInput(TVYRProperty* property, const std::string& name);
+
+    // Refreshes the stored default of every dependant, in list order.
+    void NotifyDependants();
+
+    // A default or calculated property takes its current default as a calculated actual value.
+    void ApplyCalculatedDefault();
+
+    // Writes the property into the XML element of its owner: an attribute named Ident, or for a
+    // text longer than 50 characters a child of "prop"; nothing while default.
+    void WriteXml(pugi::xml_node element) const;
+
+    // True while the value is the default.
+    bool IsDefault() const { return m_isDefault; }
+
+    // True when a default from the defaults file is known.
+    bool HasDefault() const { return m_hasDefault; }
+
+    // True when the actual value came from a calculated default.
+    bool IsCalcDefault() const { return m_isCalcDefault; }
+
+    // Marks the actual value as calculated or typed.
+    void SetCalcDefault(bool value) { m_isCalcDefault = value; }
+
+    // The identifier: attribute name in the project file and key in the defaults file.
+    const std::string& Ident() const { return m_ident; }
+
+    // The text shown next to the value.
+    const std::string& Caption() const { return m_caption; }
+
+    // The last default text received from the defaults file.
+    const std::string& LastDefaultText() const { return m_lastDefaultText; }
+
+    // Whether the property is listed in the data report when actual.
+    bool Reportable() const { return m_reportable; }
+
+    // Sets whether the property is listed in the data report.
+    void SetReportable(bool value) { m_reportable = value; }
+
+    // The magnitude code of the applied default ("C", "T" or a text).
+    const std::string& Magnitude() const { return m_magnitude; }
+
+    // The detail text of the applied default.
+    const std::string& DefaultDetail() const { return m_defaultDetail; }
+
+    // The index of the default's reference in the defaults version, -1 for none.
+    int ReferenceIndex() const { return m_referenceIndex; }
+
+    // The element that owns the property, or null.
+    PropertyOwner* Owner() const { return m_owner; }
+
+    // The properties whose stored default follows this one.
+    const std::vector<TVYRProperty*>& Dependants() const { return m_dependants; }
+
+    // The row tables that the editors redraw after this property changes.
+    const std::vector<PropertyArray*>& DependantArrays() const { return m_dependantArrays; }
+
+    // The inputs whose actual data belong with this one.
+    const std::vector<RelatedInput>& RelatedInputs() const { return m_relatedInputs; }
+
+    // Binds the hook that computes the current default (empty to unbind).
+    void SetOnCalcDefault(CalcDefaultHook hook) { m_onCalcDefault = std::move(hook); }
+
+    // Binds the hook that replaces the related-inputs check.
+    void SetOnCheckRelated(CheckRelatedHook hook) { m_onCheckRelated = std::move(hook); }
+
+    // Binds the module-specific warning.
+    void SetOnWarning(WarningHook hook) { m_onWarning = std::move(hook); }
+
+    // Binds the hook that rewords the default information.
+    void SetOnInfoPart(InfoPartHook hook) { m_onInfoPart = std::move(hook); }
+
+    // True when a hook computes the current default.
+    bool HasCalcDefault() const { return static_cast<bool>(m_onCalcDefault); }
+
+protected:
+    TVYRProperty(PropertyOwner* owner, std::string caption, std::string ident);
+
+    // Clears the actual value (empty text, 0, false, 0.0).
+    virtual void ClearActualValue() = 0;
+
+    // Sets the stored default from a text of the defaults file, falling back to the current
+    // default when the text cannot be read.
+    virtual void ApplyDefaultText(std::string_view text) = 0;
+
+    // The default text as it is remembered in LastDefaultText.
+    virtual std::string NormalizeDefaultText(std::string_view text) const {
+        return std::string(text);
+    }
+
+    // The actual value takes the stored default.
+    virtual void CopyStoredDefaultToActual() = 0;
+
+    // The current default: the hook's value when one is bound, else the stored default.
+    virtual Variant GetCurrentDefaultVariant() const = 0;
+
+    // Converts a default text found in the defaults file to the property's type; false when it
+    // cannot be read.
+    virtual bool DefaultTextToVariant(std::string_view text, Variant& value) const = 0;
+
+    // The range part of the default information, empty without a tolerance.
+    virtual std::string InfoRange(const NumberFormat& format) const { return {}; }
+
+    // A further warning of the type, appended to the common ones.
+    virtual bool TypeWarning(std::string& text) const { return false; }
+
+    // The hook's value, or an empty variant when no hook is bound.
+    Variant CalcDefault() const;
+
+    // Makes the property default and clears its actual value.
+    void MakeDefault();
+
+    // Makes the property actual.
+    void MakeActual() { m_isDefault = false; }
+
+    // Records the default's magnitude, detail and reference.
+    void SetDefaultSource(std::string_view magnitude, std::string_view detail, int referenceIndex);
+
+    // Sets whether a default from the defaults file is known.
+    void SetHasDefault(bool value) { m_hasDefault = value; }
+
+private:
+    bool CommonWarning(std::string& text) const;
+    bool CollectWarning(std::string& text) const;
+
+    bool m_isDefault = true;
+    bool m_hasDefault = false;
+    bool m_isCalcDefault = false;
+    std::string m_ident;
+    std::string m_caption;
+    std::string m_lastDefaultText;
+    std::vector<TVYRProperty*> m_dependants;
+    std::vector<PropertyArray*> m_dependantArrays;
+    std::vector<RelatedInput> m_relatedInputs;
+    bool m_reportable = true;
+    std::string m_magnitude;
+    std::string m_defaultDetail;
+    int m_referenceIndex = -1;
+    CalcDefaultHook m_onCalcDefault;
+    CheckRelatedHook m_onCheckRelated;
+    WarningHook m_onWarning;
+    InfoPartHook m_onInfoPart;
+    PropertyOwner* m_owner;
+};
+
+} // namespace quillon

@@ -1,0 +1,99 @@
+#include "model/properties/TVYRString.h"
+
+#include "model/properties/PropertyEscape.h"
+#include "util/Numbers.h"
+
+namespace quillon {
+
+TVYRString::TVYRString(PropertyOwner* owner, std::string caption, std::string ident,
+                       std::string defaultText)
+    : TVYRProperty(owner, std::move(caption), std::move(ident)), m_default(std::move(defaultText)) {
+    SetHasDefault(!m_default.empty());
+}
+
+std::string TVYRString::CurrentDefault() const {
+    return HasCalcDefault() ? VariantToString(CalcDefault()) : m_default;
+}
+
+std::string TVYRString::Text() const {
+    return IsDefault() ? CurrentDefault() : m_value;
+}
+
+std::string TVYRString::GetDefaultValueAsString(const NumberFormat&) const {
+    return CurrentDefault();
+}
+
+void TVYRString::SetDefaultValueAsString(std::string_view text) {
+    m_default = text;
+    SetHasDefault(!text.empty());
+}
+
+std::string TVYRString::GetValueAsString(const NumberFormat&) const {
+    return Text();
+}
+
+int TVYRString::GetValueAsInteger() const {
+    return RoundToInt(GetValueAsFloat());
+}
+
+long double TVYRString::GetValueAsFloat() const {
+    return ParseFloatOr(Text(), 0.0L);
+}
+
+Variant TVYRString::GetValueAsVariant() const {
+    return Text();
+}
+
+void TVYRString::SetText(std::string text) {
+    m_value = std::move(text);
+    MakeActual();
+    NotifyDependants();
+}
+
+void TVYRString::SetValueAsString(std::string_view text, const NumberFormat&) {
+    SetText(std::string(text));
+}
+
+void TVYRString::SetValueAsInteger(int value) {
+    SetText(std::to_string(value));
+}
+
+void TVYRString::SetValueAsFloat(long double value) {
+    SetText(FormatGeneral(value));
+}
+
+void TVYRString::SetValueAsVariant(const Variant& value) {
+    SetText(VariantToString(value));
+}
+
+void TVYRString::SetDefaultValueAsVariant(const Variant& value) {
+    m_default = VariantToString(value);
+    NotifyDependants();
+}
+
+std::string TVYRString::GetXmlText() const {
+    return Text();
+}
+
+void TVYRString::SetFromXmlText(std::string_view text) {
+    SetText(UnescapeValueText(text));
+}
+
+void TVYRString::RefreshStoredDefault() {
+    m_default = CurrentDefault();
+}
+
+Variant TVYRString::GetStoredDefault() const {
+    return m_default;
+}
+
+std::string TVYRString::GetDisplayText(bool, const NumberFormat&) const {
+    return Text();
+}
+
+bool TVYRString::DefaultTextToVariant(std::string_view text, Variant& value) const {
+    value = std::string(text);
+    return true;
+}
+
+} // namespace quillon

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "model/properties/TVYRProperty.h"
+
+namespace quillon {
+
+// A text property (a name, an address, a description).
+class TVYRString : public TVYRProperty {
+public:
+    // A text property with an initial stored default; HasDefault when that text is not empty.
+    TVYRString(PropertyOwner* owner, std::string caption, std::string ident,
+               std::string defaultText = {});
+
+    std::string GetDefaultValueAsString(const NumberFormat& format) const override;
+    void SetDefaultValueAsString(std::string_view text) override;
+    std::string GetValueAsString(const NumberFormat& format) const override;
+    int GetValueAsInteger() const override;
+    long double GetValueAsFloat() const override;
+    Variant GetValueAsVariant() const override;
+    void SetValueAsString(std::string_view text, const NumberFormat& format) override;
+    void SetValueAsInteger(int value) override;
+    void SetValueAsFloat(long double value) override;
+    void SetValueAsVariant(const Variant& value) override;
+    void SetDefaultValueAsVariant(const Variant& value) override;
+    std::string GetXmlText() const override;
+    void SetFromXmlText(std::string_view text) override;
+    void RefreshStoredDefault() override;
+    Variant GetStoredDefault() const override;
+    std::string GetDisplayText(bool shortName, const NumberFormat& format) const override;
+
+    // The current value: the actual text, or the current default while default.
+    std::string Text() const;
+
+    // The current default: the hook's text when one is bound, else the stored default.
+    std::string CurrentDefault() const;
+
+protected:
+    void ClearActualValue() override { m_value.clear(); }
+    void ApplyDefaultText(std::string_view text) override { m_default = text; }
+    void CopyStoredDefaultToActual() override { m_value = m_default; }
+    Variant GetCurrentDefaultVariant() const override { return CurrentDefault(); }
+    bool DefaultTextToVariant(std::string_view text, Variant& value) const override;
+
+    // Sets the actual text and refreshes the dependants.
+    void SetText(std::string text);
+
+    // Sets the stored default without refreshing the dependants.
+    void StoreDefault(std::string text) { m_default = std::move(text); }
+
+private:
+    std::string m_value;
+    std::string m_default;
+};
+
+} // namespace quillon

@@ -1,0 +1,147 @@
+#include "model/properties/TVYRfloat.h"
+
+#include "util/Error.h"
+#include "util/Numbers.h"
+#include "util/Text.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quillon {
+namespace {
+
+// Rounds to the given significant digits, halves to even. The scaled value is first cleaned to
+// 15 significant digits so that a decimal half such as 2.35 counts as a half.
+long double RoundForDisplay(long double value, int digits) {
+    if (!std::isfinite(value) || value == 0 || digits <= 0)
+        return value;
+    long double magnitude = std::fabs(value);
+    int exponent = static_cast<int>(std::floor(std::log10(magnitude)));
+    int decimals = digits - 1 - exponent;
+    long double scale = std::pow(10.0L, std::abs(decimals));
+    long double scaled = decimals >= 0 ? magnitude * scale : magnitude / scale;
+    scaled = RoundTiesEven(RoundSignificant(scaled, 15));
+    long double result = decimals >= 0 ? scaled / scale : scaled * scale;
+    return value < 0 ? -result : result;
+}
+
+// Compares at the 15 significant digits that files and screens hold.
+long double Clean(long double value) {
+    return RoundSignificant(value, 15);
+}
+
+} // namespace
+
+TVYRfloat::TVYRfloat(PropertyOwner* owner, std::string caption, std::string ident, int precision,
+                     std::string_view tolerance)
+    : TVYRProperty(owner, std::move(caption), std::move(ident)), m_precision(precision) {
+    std::string text = Trim(tolerance);
+    long double percent;
+    if (!text.empty() && text[0] == '%' &&
+        TryParseFloat(std::string_view(text).substr(1), percent)) {
+        m_hasTolerance = true;
+        m_tolerance = percent / 100;
+    }
+}
+
+long double TVYRfloat::CurrentDefault() const {
+    return HasCalcDefault() ? VariantToFloat(CalcDefault()) : m_default;
+}
+
+std::string TVYRfloat::FormatRounded(long double value, int precision, const NumberFormat& format) {
+    if (value == 0)
+        return "0";
+    return FormatNumber(RoundForDisplay(value, precision), format);
+}
+
+std::string TVYRfloat::GetDefaultValueAsString(const NumberFormat& format) const {
+    return FormatNumber(CurrentDefault(), format);
+}
+
+void TVYRfloat::SetDefaultValueAsString(std::string_view text) {
+    long double value;
+    if (TryParseFloat(text, value))
+        m_default = value;
+}
+
+std::string TVYRfloat::GetValueAsString(const NumberFormat& format) const {
+    return FormatNumber(Value(), format);
+}
+
+int TVYRfloat::GetValueAsInteger() const {
+    return TruncateToInt(Value());
+}
+
+void TVYRfloat::SetActual(long double value) {
+    m_value = value;
+    MakeActual();
+    NotifyDependants();
+}
+
+void TVYRfloat::SetValueAsString(std::string_view text, const NumberFormat& format) {
+    long double value;
+    if (!TryParseNumber(text, format, value))
+        throw ParseError("'" + std::string(text) + "' is not a valid floating point value", -1);
+    SetActual(value);
+}
+
+void TVYRfloat::SetValueAsVariant(const Variant& value) {
+    SetActual(VariantToFloat(value));
+}
+
+void TVYRfloat::SetDefaultValueAsVariant(const Variant& value) {
+    m_default = VariantToFloat(value);
+    NotifyDependants();
+}
+
+std::string TVYRfloat::GetXmlText() const {
+    return FormatGeneral(Value());
+}
+
+void TVYRfloat::SetFromXmlText(std::string_view text) {
+    long double value;
+    SetActual(TryParseFloat(text, value) ? value : CurrentDefault());
+}
+
+std::string TVYRfloat::GetDisplayText(bool, const NumberFormat& format) const {
+    return FormatRounded(Value(), m_precision, format);
+}
+
+void TVYRfloat::ApplyDefaultText(std::string_view text) {
+    long double value;
+    m_default = TryParseFloat(text, value) ? value : CurrentDefault();
+}
+
+bool TVYRfloat::DefaultTextToVariant(std::string_view text, Variant& value) const {
+    long double number;
+    if (!TryParseFloat(text, number))
+        return false;
+    value = number;
+    return true;
+}
+
+std::string TVYRfloat::InfoRange(const NumberFormat& format) const {
+    return m_hasTolerance ? FormatNumber(m_tolerance * 100, format) : std::string();
+}
+
+bool TVYRfloat::TypeWarning(std::string& text) const {
+    if (!m_hasTolerance)
+        return false;
+    long double value = Value();
+    long double reference = m_default;
+    if (value == 0 || reference == 0)
+        return false;
+    // For a negative default the bounds swap places.
+    long double a = Clean((1 - m_tolerance) * reference);
+    long double b = Clean((1 + m_tolerance) * reference);
+    long double v = Clean(value);
+    if (v >= std::min(a, b) && v <= std::max(a, b))
+        return false;
+    text = "The input data you have provided is different \r\nfrom the default value by more "
+           "than \xC2\xB1" +
+           std::to_string(RoundToInt(m_tolerance * 100)) +
+           "%\r\nPlease check that your value is correct.";
+    return true;
+}
+
+} // namespace quillon

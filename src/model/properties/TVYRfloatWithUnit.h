@@ -1,0 +1,54 @@
+#pragma once
+
+#include "model/properties/TVYRUnit.h"
+#include "model/properties/TVYRfloat.h"
+
+#include <memory>
+
+namespace quillon {
+
+// A number property with a unit of measure: held in the unit's storage unit, shown and typed in
+// the display unit the user picks.
+class TVYRfloatWithUnit : public TVYRfloat {
+public:
+    // A number with unit: precision and tolerance as for TVYRfloat, then the unit description
+    // ("2:(CO2e)?(feedstock)") and the unit class that creates the unit object.
+    TVYRfloatWithUnit(PropertyOwner* owner, std::string caption, std::string ident, int precision,
+                      std::string_view tolerance, std::string_view unitDescription,
+                      TVYRUnitClass unitClass);
+
+    // The current default, one space and the storage unit's name with qualifiers.
+    std::string GetDefaultValueAsString(const NumberFormat& format) const override;
+
+    // The current value in the display unit.
+    Variant GetDisplayValue() const override;
+
+    // Sets the actual value given in the display unit.
+    void SetDisplayValue(const Variant& value) override;
+
+    // The number in the storage unit (empty while default), then the unit suffix.
+    std::string GetXmlText() const override;
+
+    // Splits off the unit suffix, then reads the number; an empty number makes it default.
+    void SetFromXmlText(std::string_view text) override;
+
+    // Makes the property default and shows the initial display unit again.
+    bool ResetToDefault() override;
+
+    // Always true: a changed display unit is written even while default.
+    bool KeepWhenDefault() const override { return true; }
+
+    // The value in the display unit, rounded, one space and the display unit's name.
+    std::string GetDisplayText(bool shortName, const NumberFormat& format) const override;
+
+    // Switches the display unit keeping the number shown, which makes the value actual.
+    void ChangeDisplayUnit(int unit);
+
+    // The unit object, owned by the property.
+    TVYRUnit& Unit() const { return *m_unit; }
+
+private:
+    std::unique_ptr<TVYRUnit> m_unit;
+};
+
+} // namespace quillon

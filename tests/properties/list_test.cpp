@@ -1,0 +1,104 @@
+#include "FakeOwner.h"
+#include "model/properties/TVYRList.h"
+
+#include <gtest/gtest.h>
+
+using namespace quillon;
+using quillon::testing::FakeOwner;
+
+namespace {
+
+const NumberFormat kDot;
+
+// A module whose defaults version has a small "Country" code list.
+class ListTest : public ::testing::Test {
+protected:
+    ListTest() {
+        TDefMap* map = version.Maps().FindOrAddMap("Country");
+        map->SubColumns = {"Code"};
+        map->Rows = {"G-UK==United Kingdom|GB", "G-UNK==Unknown|U/K", "G-FR==France|FR"};
+        owner.version = &version;
+    }
+    TDefVersion version;
+    FakeOwner owner;
+    TvyrCountry country{&owner, "Country of origin", "CountryOrigin"};
+};
+
+TEST_F(ListTest, NamesItsCodeListAfterTheClass) {
+    EXPECT_EQ("Country", country.GetMapIdent());
+    EXPECT_EQ("FertType", TvyrFertType(nullptr, "C", "F").GetMapIdent());
+    EXPECT_EQ("R09LUSoilType", TvyrR09LUSoilType(nullptr, "C", "S").GetMapIdent());
+}
+
+TEST_F(ListTest, ReadsTheRowOfItsGuid) {
+    country.SetValueAsString("g-fr", kDot);
+    EXPECT_EQ(2, country.RowOfValue());
+    EXPECT_EQ("France", country.ValueText());
+    EXPECT_EQ("France", country.GetDisplayText(false, kDot));
+    EXPECT_EQ("FR", country.ColumnOfValue("code"));
+    EXPECT_EQ("g-fr", country.ValidValue());
+
+    country.SetValueByRow(1);
+    EXPECT_EQ("G-UNK", country.Text());
+    EXPECT_TRUE(country.IsNoneValue());
+    EXPECT_EQ("-", country.GetDisplayText(false, kDot));
+
+    country.SetValueAsString("G-GONE", kDot);
+    EXPECT_EQ(-1, country.RowOfValue());
+    EXPECT_EQ("", country.ValidValue());
+    EXPECT_EQ("", country.ColumnOfValue("Code"));
+}
+
+TEST_F(ListTest, RowWhereTakesUnknownForADash) {
+    EXPECT_EQ(0, country.RowWhere("Code", "gb"));
+    EXPECT_EQ(1, country.RowWhere("Code", "-"));
+    EXPECT_EQ(-1, country.RowWhere("Code", "DE"));
+    EXPECT_EQ(-1, country.RowWhere("Nope", "GB"));
+}
+
+TEST_F(ListTest, RowDefaultsAreRowNumbersOfTheCodeList) {
+    struct Case {
+        const char* text;
+        const char* guid;
+    };
+    const Case cases[] = {{"2", "G-FR"}, {"0", "G-UK"}, {"7", ""}, {"-1", ""}, {"France", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        country.ApplyDefaultValue("2", "", true, -1, "");
+        country.ApplyDefaultValue(c.text, "T", true, 3, "from the table");
+        EXPECT_TRUE(country.IsDefault());
+        EXPECT_EQ(c.guid, country.Text());
+        EXPECT_EQ("T", country.Magnitude());
+        EXPECT_EQ(3, country.ReferenceIndex());
+    }
+    country.ApplyDefaultValue("2", "", false, -1, "");
+    EXPECT_EQ("France", country.GetDefaultValueAsString(kDot));
+}
+
+TEST_F(ListTest, FillsAndSelectsThroughTheOwner) {
+    owner.choices = {{"Unknown", 1}, {"France", 2}};
+    ChoiceList list;
+    EXPECT_EQ(2, country.FillItems(list));
+    EXPECT_EQ("Country", owner.lastMapIdent);
+    country.SelectFirstItem();
+    EXPECT_EQ("G-UNK", country.Text());
+    EXPECT_FALSE(country.IsDefault());
+}
+
+TEST_F(ListTest, WithoutDefaultsVersionEverythingIsEmpty) {
+    owner.version = nullptr;
+    owner.choices = {{"Unknown", 1}};
+    country.SetValueAsString("G-FR", kDot);
+    ChoiceList list{{"stale", 0}};
+    EXPECT_EQ(0, country.FillItems(list));
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(-1, country.RowOfValue());
+    EXPECT_EQ("", country.ValueText());
+    EXPECT_EQ("", country.ValidValue());
+    EXPECT_EQ(-1, country.RowWhere("Code", "-"));
+    EXPECT_EQ("", country.GetDefaultValueAsString(kDot));
+    country.SetValueByRow(0);
+    EXPECT_EQ("G-FR", country.Text());
+}
+
+} // namespace

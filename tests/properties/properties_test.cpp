@@ -1,0 +1,287 @@
+#include "FakeOwner.h"
+#include "model/properties/TVYRBoolean.h"
+#include "model/properties/TVYRInteger.h"
+#include "model/properties/TVYRString.h"
+#include "model/properties/TVYRfloatWithUnit.h"
+
+#include <gtest/gtest.h>
+
+using namespace quillon;
+using quillon::testing::FakeOwner;
+
+namespace {
+
+const NumberFormat kDot;
+
+// A row table stand-in.
+class FakeArray : public PropertyArray {
+public:
+    explicit FakeArray(PropertyOwner* owner) : m_owner(owner) {}
+    PropertyOwner* ArrayOwner() const override { return m_owner; }
+    bool RowsAreDefault() const override { return rowsDefault; }
+    void AddRelatedProperty(const std::string& name, TVYRProperty* property) override {
+        related.emplace_back(name, property);
+    }
+    bool rowsDefault = true;
+    std::vector<std::pair<std::string, TVYRProperty*>> related;
+
+private:
+    PropertyOwner* m_owner;
+};
+
+TEST(NewDefaults, ActualValuesSurviveUnlessForced) {
+    FakeOwner owner;
+    TVYRfloat p(&owner, "Yield", "CropYield", 3);
+    EXPECT_FALSE(p.ApplyNewDefaultFromString("7.4", false, 2, "wheat", "T", true));
+    EXPECT_TRUE(p.IsDefault());
+    EXPECT_TRUE(p.HasDefault());
+    EXPECT_EQ(7.4L, p.GetValueAsFloat());
+
+    p.SetValueAsFloat(8);
+    EXPECT_TRUE(p.ApplyNewDefaultFromString("7.5", false, 2, "", "", true));
+    EXPECT_FALSE(p.IsDefault());
+    EXPECT_EQ(8, p.GetValueAsFloat());
+    EXPECT_EQ(7.5L, VariantToFloat(p.GetStoredDefault()));
+
+    EXPECT_TRUE(p.ApplyNewDefaultFromString("7.6", true, 2, "", "", true));
+    EXPECT_TRUE(p.IsDefault());
+    EXPECT_EQ(7.6L, p.GetValueAsFloat());
+
+    // An unreadable text keeps the current default.
+    p.ApplyNewDefaultFromString("n/a", true, -1, "", "", false);
+    EXPECT_EQ(7.6L, p.GetValueAsFloat());
+    EXPECT_FALSE(p.HasDefault());
+}
+
+TEST(NewDefaults, TextsAreReadByType) {
+    TVYRBoolean b(nullptr, "C", "B");
+    b.ApplyNewDefaultFromString("1.0", false, -1, "", "", true);
+    EXPECT_TRUE(b.Value());
+    b.ApplyNewDefaultFromString("x", false, -1, "", "", true);
+    EXPECT_TRUE(b.Value());
+    b.ApplyNewDefaultFromString("2", false, -1, "", "", true);
+    EXPECT_FALSE(b.Value());
+
+    TVYRInteger i(nullptr, "C", "I");
+    i.ApplyNewDefaultFromString("3.0", false, -1, "", "", true);
+    EXPECT_EQ("3", i.LastDefaultText());
+    EXPECT_EQ(3, i.Value());
+    i.ApplyNewDefaultFromString("3.5", false, -1, "", "", true);
+    EXPECT_EQ("3.5", i.LastDefaultText());
+    EXPECT_EQ(3, i.Value());
+
+    // The stored default from text: booleans only take 0 or 1, integers whole numbers.
+    b.SetDefaultValueAsString("2");
+    EXPECT_FALSE(b.Value());
+    b.SetDefaultValueAsString("1.7");
+    EXPECT_TRUE(b.Value());
+    i.SetDefaultValueAsString("12.0");
+    EXPECT_EQ(12, i.Value());
+    i.SetDefaultValueAsString("12.5");
+    EXPECT_EQ(12, i.Value());
+}
+
+TEST(NewDefaults, RowDefaultsOnlyReachDefaultProperties) {
+    TVYRString s(nullptr, "C", "S");
+    s.SetValueAsString("mine", kDot);
+    s.ApplyDefaultValue("theirs", "C", false, 1, "d");
+    EXPECT_EQ("mine", s.Text());
+    EXPECT_EQ("", s.Magnitude());
+    s.ApplyDefaultValue("theirs", "C", true, 1, "d");
+    EXPECT_TRUE(s.IsDefault());
+    EXPECT_EQ("theirs", s.Text());
+    EXPECT_EQ("C", s.Magnitude());
+    EXPECT_EQ(1, s.ReferenceIndex());
+}
+
+TEST(Reset, MarksTheOwnerModifiedOnlyWhenActual) {
+    FakeOwner owner;
+    TVYRInteger p(&owner, "C", "I", 4);
+    EXPECT_FALSE(p.ResetToDefault());
+    EXPECT_EQ(0, owner.modifiedCount);
+    p.SetValueAsInteger(9);
+    EXPECT_TRUE(p.ResetToDefault());
+    EXPECT_EQ(1, owner.modifiedCount);
+    EXPECT_EQ(4, p.Value());
+
+    p.UseDefaultAsActual();
+    EXPECT_FALSE(p.IsDefault());
+    EXPECT_EQ(4, p.Value());
+}
+
+TEST(Dependants, RefreshTheirStoredDefaultOnEveryChange) {
+    FakeOwner owner;
+    TVYRfloat yield(&owner, "Yield", "Yield", 3);
+    TVYRfloat straw(&owner, "Straw", "Straw", 3);
+    straw.SetOnCalcDefault([&](const TVYRProperty&) { return Variant(yield.Value() / 2); });
+    yield.AddDependant(&straw);
+    yield.AddDependant(&straw);
+    TVYRfloat stranger(nullptr, "X", "X", 3);
+    yield.AddDependant(&stranger);
+    EXPECT_EQ(1u, yield.Dependants().size());
+
+    yield.SetValueAsFloat(8);
+    EXPECT_EQ(4, VariantToFloat(straw.GetStoredDefault()));
+    // Default as actual takes the stored default, not the hook's value.
+    yield.SetValueAsFloat(10);
+    straw.SetOnCalcDefault({});
+    straw.SetDefaultValueAsVariant(1.0L);
+    straw.UseDefaultAsActual();
+    EXPECT_EQ(1, straw.GetValueAsFloat());
+
+    // Setting a boolean from text does not refresh its dependants.
+    TVYRBoolean flag(&owner, "F", "F");
+    TVYRInteger count(&owner, "N", "N");
+    count.SetOnCalcDefault([&](const TVYRProperty&) { return Variant(flag.Value() ? 5 : 0); });
+    flag.AddDependant(&count);
+    flag.SetValueAsString("1", kDot);
+    EXPECT_EQ(0, VariantToInt(count.GetStoredDefault()));
+    flag.SetValueAsInteger(1);
+    EXPECT_EQ(5, VariantToInt(count.GetStoredDefault()));
+}
+
+TEST(RelatedInputs, WarnWhileDefaultNextToActualData) {
+    FakeOwner owner;
+    TVYRfloat n(&owner, "Nitrogen", "N", 3);
+    TVYRfloat p(&owner, "Phosphate", "P", 3);
+    FakeArray fertilisers(&owner);
+    FakeArray elsewhere(nullptr);
+    n.AddRelatedInput(&fertilisers, "Fertilisers");
+    n.AddRelatedInput(&fertilisers, "Fertilisers");
+    n.AddRelatedInput(&elsewhere, "Other");
+    n.AddRelatedInput(&p, "Phosphate");
+    ASSERT_EQ(2u, n.RelatedInputs().size());
+    ASSERT_EQ(1u, fertilisers.related.size());
+    EXPECT_EQ("Nitrogen", fertilisers.related[0].first);
+    EXPECT_TRUE(elsewhere.related.empty());
+
+    EXPECT_FALSE(n.HasWarning());
+    fertilisers.rowsDefault = false;
+    EXPECT_EQ("Please also provide actual data for \"Fertilisers, Phosphate\"", n.GetWarningText());
+    n.SetValueAsFloat(1);
+    EXPECT_FALSE(n.ShowsWarning());
+
+    n.SetOnCheckRelated([](const TVYRProperty&) { return true; });
+    EXPECT_TRUE(n.HasWarning());
+}
+
+TEST(DefaultInfo, ListsValueMagnitudeRangeReferenceAndDetail) {
+    FakeOwner owner;
+    TDefVersion version;
+    version.References = {"ref zero", "BioGrace 4d"};
+    owner.version = &version;
+    TVYRfloatWithUnit p(&owner, "Yield", "CropYield", 3, "%15", "0.1:(crop)",
+                        &TVYRUnit::Create<TVYRUnitMassPerArea>);
+    p.ApplyNewDefaultFromString("7400", true, 1, "wheat, EU", "c", true);
+    EXPECT_EQ("default value: 7400 kg(crop)/ha, magnitude: Conservative, range: 15 %"
+              "<br>reference: BioGrace 4d<br>default detail: wheat, EU",
+              p.GetDefaultInfo(kDot));
+
+    p.ApplyNewDefaultFromString("7400", true, 5, "", "Q", true);
+    p.SetOnInfoPart([](const TVYRProperty&, int part, std::string& text) {
+        text = "[" + std::to_string(part) + text + "]";
+    });
+    // The leading "<br>" is cut after the hook has reworded the parts.
+    EXPECT_EQ("[5r>default value: 7400 kg(crop)/ha][1, magnitude: Q][2, range: 15 %]]",
+              p.GetDefaultInfo(kDot));
+}
+
+TEST(OwnDefaultLookup, ConvertsTheFoundTextByType) {
+    FakeOwner owner;
+    TDefVersion version;
+    TDefValues values;
+    owner.values = &values;
+    owner.found = true;
+    TVYRInteger i(&owner, "C", "Count", 5);
+    TVYRBoolean b(&owner, "C", "Flag");
+    TVYRfloat f(&owner, "C", "Yield", 3);
+    Variant value;
+    owner.cell = "2";
+    EXPECT_FALSE(i.LookupDefaultValue(value)); // no defaults version
+    owner.version = &version;
+    struct Case {
+        TVYRProperty* property;
+        const char* cell;
+        bool found;
+        Variant value;
+    };
+    const Case cases[] = {
+        {&i, "2", true, 2},   {&i, "2.0", false, {}},    {&b, "1", true, true},
+        {&b, "2", false, {}}, {&f, "7.25", true, 7.25L}, {&f, "7,25", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cell);
+        owner.cell = c.cell;
+        value = Variant();
+        EXPECT_EQ(c.found, c.property->LookupDefaultValue(value));
+        EXPECT_EQ(c.value, value);
+        EXPECT_TRUE(c.property->IsDefault());
+    }
+    EXPECT_EQ("INV", owner.lastFilter.Country);
+    ASSERT_NE(nullptr, owner.lastDefaults);
+    EXPECT_EQ("Yield", owner.lastDefaults->Ident());
+    owner.found = false;
+    EXPECT_FALSE(f.LookupDefaultValue(value));
+}
+
+TEST(YesNoUnknown, ShowsAndReadsAnswers) {
+    TvyrYesNoUnkNA p(nullptr, "C", "Restored");
+    EXPECT_EQ("-", p.GetDisplayText(false, kDot));
+    EXPECT_TRUE(p.IsState(-1));
+    struct Case {
+        const char* text;
+        int value;
+        const char* shown;
+    };
+    const Case cases[] = {{"no", 1, "No"}, {"YES", 2, "Yes"}, {"N/A", 3, "n/a"}, {"maybe", 0, "-"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        p.SetValueAsString(c.text, kDot);
+        EXPECT_EQ(c.value, p.Value());
+        EXPECT_EQ(c.shown, p.GetDisplayText(false, kDot));
+        EXPECT_TRUE(p.IsState(c.value));
+    }
+    TvyrYesNoUnk q(nullptr, "C", "Q");
+    q.SetState(2);
+    EXPECT_TRUE(q.IsDefault());
+    EXPECT_EQ("Yes", q.GetDisplayText(false, kDot));
+    q.SetValueAsString("n/a", kDot);
+    EXPECT_EQ(0, q.Value());
+}
+
+TEST(Assign, CopiesOnlyFromTheSameClass) {
+    TVYRfloat source(nullptr, "C", "Source", 3);
+    source.SetDefaultValueAsVariant(2.0L);
+    source.SetValueAsFloat(3);
+    source.SetCalcDefault(true);
+    TVYRfloat target(nullptr, "C", "Target", 3);
+    target.Assign(source);
+    EXPECT_EQ("Source", target.Ident());
+    EXPECT_EQ(3, target.GetValueAsFloat());
+    EXPECT_EQ(2, VariantToFloat(target.GetStoredDefault()));
+    EXPECT_TRUE(target.IsCalcDefault());
+
+    TVYRfloatWithUnit other(nullptr, "C", "Other", 3, "", "", &TVYRUnit::Create<TVYRUnitMass>);
+    other.Assign(source);
+    EXPECT_EQ("Other", other.Ident());
+    EXPECT_TRUE(other.IsDefault());
+}
+
+TEST(StringConversions, NumbersFromTextUseDots) {
+    TVYRString s(nullptr, "C", "S");
+    struct Case {
+        const char* text;
+        int asInteger;
+        long double asFloat;
+    };
+    const Case cases[] = {
+        {"2.5", 2, 2.5L}, {"3.5", 4, 3.5L}, {"abc", 0, 0}, {"1e12", 2147483647, 1e12L}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        s.SetValueAsString(c.text, kDot);
+        EXPECT_EQ(c.asInteger, s.GetValueAsInteger());
+        EXPECT_EQ(c.asFloat, s.GetValueAsFloat());
+    }
+}
+
+} // namespace
