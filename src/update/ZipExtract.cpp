@@ -42,7 +42,8 @@ std::uint32_t CopyData(TZipFile& zip, TZipFileEntry& entry, int in, int out) {
     if (entry.Method() == 0) {
         std::uint64_t done = 0;
         while (done < packed) {
-            std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockSize, packed - done));
+            std::size_t n =
+                static_cast<std::size_t>(std::min<std::uint64_t>(kBlockSize, packed - done));
             ReadExact(in, block.data(), n);
             WriteAll(out, block.data(), n);
             crc = static_cast<std::uint32_t>(crc32(crc, block.data(), static_cast<uInt>(n)));
@@ -83,7 +84,8 @@ std::uint32_t CopyData(TZipFile& zip, TZipFileEntry& entry, int in, int out) {
     z.next_out = buf.data();
     z.avail_out = static_cast<uInt>(buf.size());
     while (consumed < packed && !ended) {
-        std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockSize, packed - consumed));
+        std::size_t want =
+            static_cast<std::size_t>(std::min<std::uint64_t>(kBlockSize, packed - consumed));
         std::size_t n = ReadSome(in, block.data(), want);
         if (n == 0)
             break;

@@ -256,7 +256,8 @@ void TZipFile::SaveAs(const std::string& fileName) {
             if (name.size() > 0xFFFF || entry.m_extraField.size() > 0xFFFF)
                 throw EZipFile("File name too long for a ZIP archive: " + entry.m_name);
 
-            std::uint64_t dataStart = pos + kLocalHeaderSize + name.size() + entry.m_extraField.size();
+            std::uint64_t dataStart =
+                pos + kLocalHeaderSize + name.size() + entry.m_extraField.size();
             SeekTo(out.get(), dataStart);
             if (OnCompressNewFile)
                 OnCompressNewFile(*this, entry);
@@ -367,9 +368,8 @@ void TZipFile::ReadDirectory(int fd) {
         throw EZipFile("corrupted file: can not find EndOfCentralDir");
 
     // The end record is searched backwards from its latest possible place, over any comment.
-    std::uint64_t tailStart = size > kEndRecordSize + kEndSearchLimit
-                                  ? size - kEndRecordSize - kEndSearchLimit
-                                  : 0;
+    std::uint64_t tailStart =
+        size > kEndRecordSize + kEndSearchLimit ? size - kEndRecordSize - kEndSearchLimit : 0;
     std::string tail(static_cast<std::size_t>(size - tailStart), '\0');
     ReadAt(fd, tailStart, tail.data(), tail.size());
     const auto* t = reinterpret_cast<const unsigned char*>(tail.data());

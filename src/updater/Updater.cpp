@@ -7,9 +7,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,8 +42,8 @@ UpdaterParams UpdaterParams::FromArguments(const std::vector<std::string>& args)
     params.mutexName = arg(0);
     params.appExe = arg(1);
     // An empty data folder stays the current folder rather than becoming the root folder.
-    params.appData = WithTrailingSlash(args.size() > 2 && !args[2].empty() ? args[2]
-                                                                          : FolderOf(params.appExe));
+    params.appData =
+        WithTrailingSlash(args.size() > 2 && !args[2].empty() ? args[2] : FolderOf(params.appExe));
     if (args.size() > 3)
         params.lng = args[3];
     return params;

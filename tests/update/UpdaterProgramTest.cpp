@@ -1,8 +1,7 @@
 // The updater program end to end: a running application holds the mutex, the program waits for
 // it, backs up and replaces the files and restarts the application.
-#include "update/ZipFile.h"
-
 #include "TestFiles.h"
+#include "update/ZipFile.h"
 
 #include <gtest/gtest.h>
 
@@ -78,8 +77,8 @@ TEST(UpdaterProgram, InstallsAPackageAfterTheApplicationEnds) {
     std::string log = test::ReadBytes(dir / "bin/update.log");
     std::size_t at = 0;
     for (std::string message :
-         {": update application initialize\n", ": MutexName=Quillon-upgrade\n",
-          "\nLng=En\n", ": update application startup\n", ": Mutex closed\n", ": updFile=",
+         {": update application initialize\n", ": MutexName=Quillon-upgrade\n", "\nLng=En\n",
+          ": update application startup\n", ": Mutex closed\n", ": updFile=",
           ": Backup filename : ", ":    added in backup: ", ":    all files where backuped\n",
           ": extract new files from : ", ":    Extracted new file: sub/added.dat\n",
           ": update completed\n"}) {

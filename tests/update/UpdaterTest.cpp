@@ -58,7 +58,8 @@ protected:
     void TearDown() override { ::unsetenv("XDG_RUNTIME_DIR"); }
 
     void MakePackage(const std::string& members) {
-        ASSERT_EQ(test::Run("cd '" + (m_dir / "pkg") + "' && zip -q -D ../bin/update.bin " + members), 0);
+        ASSERT_EQ(
+            test::Run("cd '" + (m_dir / "pkg") + "' && zip -q -D ../bin/update.bin " + members), 0);
     }
     std::unique_ptr<Updater> MakeUpdater(const std::string& mutex = "") {
         auto params = UpdaterParams::FromArguments({mutex, m_dir / "app/Quillon", m_dir / "data"});
@@ -102,26 +103,23 @@ TEST_F(UpdaterTest, InstallsThePackageKeepingABackupAndRestarts) {
 
     const std::string app = m_dir / "app/";
     EXPECT_EQ(m_view.lines,
-              (std::vector<std::string>{"Backup filename : " + backup,
-                                        "   added in backup: " + app + "readme.txt",
-                                        "   added in backup: " + app + "ro.txt",
-                                        "   all files where backuped",
-                                        "extract new files from : " + (m_dir / "bin/update.bin"),
-                                        "   Extracted new file: readme.txt",
-                                        "   Extracted new file: ro.txt",
-                                        "   Extracted new file: sub/new.dat", "update completed"}));
-    EXPECT_EQ(m_view.extractFiles, (std::vector<std::string>{"readme.txt", "ro.txt", "sub/new.dat"}));
+              (std::vector<std::string>{
+                  "Backup filename : " + backup, "   added in backup: " + app + "readme.txt",
+                  "   added in backup: " + app + "ro.txt", "   all files where backuped",
+                  "extract new files from : " + (m_dir / "bin/update.bin"),
+                  "   Extracted new file: readme.txt", "   Extracted new file: ro.txt",
+                  "   Extracted new file: sub/new.dat", "update completed"}));
+    EXPECT_EQ(m_view.extractFiles,
+              (std::vector<std::string>{"readme.txt", "ro.txt", "sub/new.dat"}));
 
     updater->Finish();
     EXPECT_EQ(m_started, (std::vector<std::string>{(m_dir / "app/Quillon") + " in " + app}));
     std::vector<std::string> log = LogMessages(m_dir / "bin/update.log");
     std::vector<std::string> head(log.begin(), log.begin() + 8);
-    EXPECT_EQ(head, (std::vector<std::string>{"update application initialize",
-                                              "MutexName=", "Appexe=" + app + "Quillon",
-                                              "Appdata=" + (m_dir / "data/"), "Lng=En",
-                                              "update application startup",
-                                              "updFile=" + (m_dir / "bin/update.bin"),
-                                              "Backup filename : " + backup}));
+    EXPECT_EQ(head, (std::vector<std::string>{
+                        "update application initialize", "MutexName=", "Appexe=" + app + "Quillon",
+                        "Appdata=" + (m_dir / "data/"), "Lng=En", "update application startup",
+                        "updFile=" + (m_dir / "bin/update.bin"), "Backup filename : " + backup}));
     EXPECT_EQ(log.back(), "update completed");
 }
 

@@ -2,14 +2,13 @@
 
 #include "TestFiles.h"
 
-#include <gtest/gtest.h>
-
 #include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <gtest/gtest.h>
 
 namespace quillon {
 namespace {
@@ -62,7 +61,8 @@ TEST_F(UpdaterWizardTest, RunsThroughThePagesAndCountsDownToFinish) {
     MakePackage();
     Build(1h);
     EXPECT_EQ(m_wizard->windowTitle(), "updater");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_wizard->currentId() == UpdaterWizard::wpConclusion; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return m_wizard->currentId() == UpdaterWizard::wpConclusion; }, 5000));
     EXPECT_EQ(test::ReadBytes(m_dir / "app/readme.txt"), "new");
     EXPECT_TRUE(m_wizard->meConclusion->toPlainText().endsWith("update completed"));
     EXPECT_EQ(m_wizard->laBackupDone->text(), " all files where backuped");
@@ -89,7 +89,8 @@ TEST_F(UpdaterWizardTest, TimerFinishesOnItsOwn) {
 TEST_F(UpdaterWizardTest, UpdateErrorLeavesOnlyCancelAndDoesNotRestart) {
     Build(1ms); // no package
     ASSERT_TRUE(QTest::qWaitFor([&] { return !m_errors.isEmpty(); }, 5000));
-    EXPECT_TRUE(m_errors.front().contains("No such file or directory")) << m_errors.front().toStdString();
+    EXPECT_TRUE(m_errors.front().contains("No such file or directory"))
+        << m_errors.front().toStdString();
     EXPECT_EQ(m_wizard->currentId(), UpdaterWizard::wpUpdating);
     EXPECT_TRUE(m_wizard->button(QWizard::CancelButton)->isVisible());
     EXPECT_FALSE(m_wizard->button(QWizard::FinishButton)->isVisible());
@@ -97,7 +98,8 @@ TEST_F(UpdaterWizardTest, UpdateErrorLeavesOnlyCancelAndDoesNotRestart) {
     m_wizard->button(QWizard::CancelButton)->click();
     EXPECT_FALSE(m_wizard->isVisible());
     EXPECT_TRUE(m_started.empty());
-    EXPECT_NE(test::ReadBytes(m_dir / "bin/update.log").find("User click cancel"), std::string::npos);
+    EXPECT_NE(test::ReadBytes(m_dir / "bin/update.log").find("User click cancel"),
+              std::string::npos);
 }
 
 TEST_F(UpdaterWizardTest, MutexErrorKeepsTheFirstPage) {
@@ -131,6 +133,9 @@ TEST_F(UpdaterWizardTest, CancelWhileWaitingClosesWithoutUpdating) {
 } // namespace quillon
 
 int main(int argc, char** argv) {
+    // Listing the tests at build time also needs a platform without a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -3,7 +3,6 @@
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
-
 #include <zlib.h>
 
 #include <vector>
@@ -97,18 +96,19 @@ TEST(ZipFile, RoundTripKeepsBytesTimeAndMode) {
 
 TEST(ZipFile, WrittenArchivePassesInfoZipAndPython) {
     TempDir dir;
-    std::string archive = MakeArchive(dir, {{"one.txt", "one\n", 0644},
-                                            {"two.bin", test::NoisyBytes(100000, 7), 0600}});
+    std::string archive = MakeArchive(
+        dir, {{"one.txt", "one\n", 0644}, {"two.bin", test::NoisyBytes(100000, 7), 0600}});
     EXPECT_EQ(test::Run("unzip -tq '" + archive + "' > /dev/null"), 0);
     // The format fields written: deflate, version 2.0 needed, no flags, DOS date and time.
-    std::string script = "import zipfile,sys\n"
-                         "z=zipfile.ZipFile(sys.argv[1])\n"
-                         "assert z.testzip() is None\n"
-                         "for i in z.infolist():\n"
-                         "  assert i.compress_type==8 and i.extract_version==20 and i.flag_bits==0, i\n"
-                         "  assert i.date_time==(2021,7,14,13,45,26), i.date_time\n"
-                         "assert z.read('one.txt')==b'one\\n'\n"
-                         "assert oct(z.getinfo('two.bin').external_attr>>16)=='0o100600'\n";
+    std::string script =
+        "import zipfile,sys\n"
+        "z=zipfile.ZipFile(sys.argv[1])\n"
+        "assert z.testzip() is None\n"
+        "for i in z.infolist():\n"
+        "  assert i.compress_type==8 and i.extract_version==20 and i.flag_bits==0, i\n"
+        "  assert i.date_time==(2021,7,14,13,45,26), i.date_time\n"
+        "assert z.read('one.txt')==b'one\\n'\n"
+        "assert oct(z.getinfo('two.bin').external_attr>>16)=='0o100600'\n";
     test::WriteBytes(dir / "check.py", script);
     EXPECT_EQ(test::Run("python3 '" + (dir / "check.py") + "' '" + archive + "'"), 0);
 }
@@ -224,7 +224,8 @@ TEST(ZipFile, BrokenDeflateDataIsADecompressionError) {
 }
 
 TEST(ZipFile, ZlibErrorTexts) {
-    EXPECT_EQ(ECompressionError(Z_STREAM_ERROR).what(), std::string("error in compression : stream error"));
+    EXPECT_EQ(ECompressionError(Z_STREAM_ERROR).what(),
+              std::string("error in compression : stream error"));
     EXPECT_EQ(EDecompressionError(Z_MEM_ERROR).what(),
               std::string("error in decompression : insufficient memory"));
     EXPECT_EQ(ZlibErrorText(Z_NEED_DICT), "need dictionary");
@@ -361,7 +362,8 @@ TEST(ZipFile, UsePathsAndFindEntry) {
 TEST(ZipFile, BuildingRules) {
     TempDir dir;
     TZipFile zip;
-    EXPECT_EQ(MessageOf<EZipFile>([&] { zip.SaveAs(dir / "e.zip"); }), "No file to add in this zip");
+    EXPECT_EQ(MessageOf<EZipFile>([&] { zip.SaveAs(dir / "e.zip"); }),
+              "No file to add in this zip");
     EXPECT_EQ(zip.AddFile(dir / "missing.txt"), -1);
     EXPECT_EQ(zip.AddFile(dir.path()), -1);
     test::WriteBytes(dir / "f.txt", "f");

@@ -21,8 +21,8 @@ std::string RuntimeFolder() {
     if (xdg && *xdg && ::stat(xdg, &st) == 0 && S_ISDIR(st.st_mode))
         return xdg;
     const char* tmp = std::getenv("TMPDIR");
-    std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/quillon-" +
-                         std::to_string(::getuid());
+    std::string folder =
+        std::string(tmp && *tmp ? tmp : "/tmp") + "/quillon-" + std::to_string(::getuid());
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
         throw FileError("Cannot create folder \"" + folder + "\". " + std::strerror(errno));
     // Another user could have made the folder first to watch or steal the locks.
@@ -65,7 +65,8 @@ bool NamedMutex::Wait(std::chrono::milliseconds timeout) {
         auto now = std::chrono::steady_clock::now();
         if (now >= deadline)
             return false;
-        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(poll, deadline - now));
+        std::this_thread::sleep_for(
+            std::min<std::chrono::steady_clock::duration>(poll, deadline - now));
     }
     return true;
 }
