@@ -10,6 +10,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev
     unzip zip python3
+    libreoffice-calc-nogui
 )
 
 missing=()
