@@ -1,5 +1,4 @@
 #include "CropFixture.h"
-
 #include "model/elements/TVYRArray.h"
 #include "util/Files.h"
 
@@ -24,8 +23,7 @@ TEST(CropShippedDefaults, WheatCultivation) {
     ASSERT_EQ(root->version->MethodologyPeriod(), 2);
     auto* head = TElement::CreateIn<StandInHead>(*root, 0);
     TDefMap* feedstocks = root->version->Maps().FindOrAddMap("FeedstockType");
-    head->feedstock->SetValueAsString(feedstocks->Cell(feedstocks->RowOfItemText("Wheat"), -1),
-                                      {});
+    head->feedstock->SetValueAsString(feedstocks->Cell(feedstocks->RowOfItemText("Wheat"), -1), {});
     TDefMap* countries = root->version->Maps().FindOrAddMap("Country");
     head->country->SetValueAsString(countries->Cell(countries->RowOfItemText("France"), -1), {});
     auto* crop = TElement::CreateIn<TElemCropProduction1>(*root, 0);
