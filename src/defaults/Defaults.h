@@ -5,12 +5,16 @@
 #include "util/DateTime.h"
 #include "util/TextLines.h"
 
+#include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace quillon {
 
+class TDefMap;
+class TDefMaps;
 class TDefVersion;
 
 // The keys (GUID column values) of a module's chain context; empty means not given.
@@ -21,6 +25,39 @@ struct TFilterGUID {
     std::string ConvProduct;
     std::string ProcessType;
 };
+
+// The row numbers of a chain filter in the code lists "Country", "FuelTypeProduced",
+// "FeedstockType", "convproduct" and "processType", in this order; -1 means not given.
+using FilterRows = std::array<int, 5>;
+
+// The parts of a default found in the defaults: for a single value the value, its magnitude code,
+// its reference number as decimal text ("-1" when absent) and its detail; for a table the rows
+// text (columns, "|" and the rows), the magnitudes, the references and the details texts.
+struct DefaultText {
+    std::string value;
+    std::string magnitude;
+    std::string reference;
+    std::string detail;
+};
+
+// The value part of a value-table line: the value, the reference number (-1 when absent) and
+// the detail.
+struct LookupLineValue {
+    std::string value;
+    int reference = -1;
+    std::string detail;
+};
+
+// One entry of an ordered choice list: the text shown and the code-list row it stands for.
+struct MapItem {
+    std::string text;
+    int row = -1;
+};
+
+// The test a code-list row must pass to be offered in a choice list: the code list, the row and
+// its text.
+using MapItemAccept =
+    std::function<bool(const TDefMap& codeList, int row, const std::string& text)>;
 
 // A code list of the defaults: rows "GUID=" + one skipped character + "Item|sub1|sub2...".
 class TDefMap : public TBaseElem {
@@ -74,10 +111,53 @@ public:
     bool ReadFromXml(const pugi::xml_node& element) override;
     pugi::xml_node WriteToXml(pugi::xml_node parent) override;
 
+    // The value of the first line whose key holds exactly the rows of the guids in the code lists
+    // named (names in any order, each of FilterLists once); empty when nothing matches.
+    std::string LookupText(TDefMaps& maps, const std::vector<std::string>& names,
+                           const std::vector<std::string>& guids) const;
+
+    // LookupText read as a number ("." decimal separator); false when empty or not a number.
+    bool LookupFloat(TDefMaps& maps, const std::vector<std::string>& names,
+                     const std::vector<std::string>& guids, long double& number) const;
+
+    // The value part of a line: value and detail unescaped, the reference -1 when not a number.
+    static LookupLineValue LineValue(std::string_view line);
+
+    // The key part of a line (the text before the first "=").
+    static std::string_view LineKey(std::string_view line);
+
+    // Rebuilds Index: one row per key alternative of each line, column 0 the row of the line's
+    // value in the code list valueMapIdent (or the line number when none is named), then the key
+    // rows in the order of names; stays empty when names do not match FilterLists.
+    void BuildIndex(TDefMaps& maps, std::string_view valueMapIdent,
+                    const std::vector<std::string>& names);
+
+    // True when index row indexRow has one key column per value and each value is -1, the key
+    // column is -1 or both are equal.
+    bool RowMatches(int indexRow, const std::vector<int>& values) const;
+
+    // Column 0 of every matching index row, each value once, in index order.
+    std::vector<int> DistinctValues(TDefMaps& maps, std::string_view valueMapIdent,
+                                    const std::vector<int>& values,
+                                    const std::vector<std::string>& names);
+
+    // The first matching index row whose column 0 is value; -1 when none.
+    int IndexRowOfValue(TDefMaps& maps, std::string_view valueMapIdent, int value,
+                        const std::vector<int>& values, const std::vector<std::string>& names);
+
+    // The first matching index row (returned) and its column 0 in value; -1 (and value -1) when
+    // none.
+    int FirstMatch(TDefMaps& maps, std::string_view valueMapIdent, const std::vector<int>& values,
+                   const std::vector<std::string>& names, int& value);
+
     std::vector<std::string> FilterLists;
     TextLines Lines;
     // Rows of integers built on first use by the default lookup; empty after reading.
     std::vector<std::vector<int>> Index;
+
+private:
+    void EnsureIndex(TDefMaps& maps, std::string_view valueMapIdent,
+                     const std::vector<std::string>& names);
 };
 
 // The defaults of one property of a module (or of one of its row tables).
@@ -90,6 +170,23 @@ public:
     void Reset() override;
     bool ReadFromXml(const pugi::xml_node& element) override;
     pugi::xml_node WriteToXml(pugi::xml_node parent) override;
+
+    // The default for the filter rows: with valueRow >= 0 the cell of the named column (no name
+    // for a property without columns) in that value row of the first matching line; with
+    // valueRow < 0 the whole table as four texts. Empty parts when nothing matches.
+    DefaultText LookupDefault(std::string_view columnName, const FilterRows& rows,
+                              int valueRow) const;
+
+    // The key of line i; empty outside the lines.
+    std::string LineKey(int i) const;
+
+    // The value of line i: the raw value part when the property has columns, else its first cell
+    // split into value, magnitude, reference and detail; empty outside the lines.
+    DefaultText LineValue(int i) const;
+
+    // The key of the lookup for the filter rows: country, fuel type and feedstock ("*" for -1),
+    // the conversion product when it or the process is given, the process when given.
+    static std::string FilterKey(const FilterRows& rows);
 
     bool HasColumns = false;
     std::vector<std::string> Columns;
@@ -161,6 +258,8 @@ public:
     TDefMap* Map(int i) const { return static_cast<TDefMap*>(ChildAt(i)); }
     // The code list with that ident; a new empty one is added when missing.
     TDefMap* FindOrAddMap(std::string_view ident);
+    // The row of guid in the code list mapIdent (added empty when missing); -1 when absent.
+    int RowOfGuidIn(std::string_view mapIdent, std::string_view guid);
 };
 
 // The value tables of a version, ordered by ident.
@@ -200,6 +299,37 @@ public:
     static int PeriodOfYearCode(int yearCode);
     // Reference line i, empty outside the lines.
     std::string ReferenceText(int i) const;
+
+    // Fills list with the ordered choice list of a code list: the rows that accept passes (all
+    // when none is given) with the text of column, sorted by text, the "unknown" entry ("-",
+    // "Unknown" or "U/K") first and "Other" last; returns the count.
+    int FillMapItems(std::string_view mapIdent, int column, const MapItemAccept& accept,
+                     std::vector<MapItem>& list);
+
+    // The same for the listed rows only (rows outside the code list are skipped).
+    int FillMapItemsOfRows(std::string_view mapIdent, int column, const std::vector<int>& rows,
+                           std::vector<MapItem>& list);
+
+    // The GUID of the first entry of the choice list; empty when the list is empty.
+    std::string DefaultMapItemGuid(std::string_view mapIdent, int column,
+                                   const MapItemAccept& accept);
+
+    // The GUID of a row of the code list; empty for a row outside it.
+    std::string MapRowGuid(std::string_view mapIdent, int row);
+
+    // The row of a GUID in the code list; -1 for an empty or unknown GUID.
+    int MapRowOfGuid(std::string_view mapIdent, std::string_view guid);
+
+    // The cell of a GUID's row in column; empty for an empty or unknown GUID.
+    std::string MapCellByGuid(std::string_view mapIdent, std::string_view guid, int column);
+
+    // The default values set of a module kind for an occurrence number (set "1" when the kind
+    // has fewer sets); null when there is none.
+    TDefValues* FindModuleValues(std::string_view moduleName, int occurrence);
+
+    // Turns the filter GUIDs into code-list rows; false at the first GUID that is not found
+    // (rows looked up so far are kept, the rest stay -1).
+    bool ResolveFilterRows(const TFilterGUID& filter, FilterRows& rows);
 
     int MinAppVersionMajor = 1;
     int MinAppVersionMinor = 0;

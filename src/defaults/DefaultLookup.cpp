@@ -1,0 +1,386 @@
+#include "defaults/Defaults.h"
+#include "defaults/Escapes.h"
+#include "util/Numbers.h"
+#include "util/Text.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace quillon {
+namespace {
+
+// The broken bar (code 166) that separates the cells of a details text.
+constexpr std::string_view kBrokenBar = "\xC2\xA6";
+
+// Splits at every separator into views of text (no trimming; "" gives one empty part).
+std::vector<std::string_view> SplitView(std::string_view text, char separator) {
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t at = text.find(separator, start);
+        if (at == std::string_view::npos) {
+            parts.push_back(text.substr(start));
+            return parts;
+        }
+        parts.push_back(text.substr(start, at - start));
+        start = at + 1;
+    }
+}
+
+// Unescapes only when the text holds an escape, which most values do not.
+std::string Unescaped(std::string_view text) {
+    if (text.find('\\') == std::string_view::npos)
+        return std::string(text);
+    return UnescapeDefaults(text);
+}
+
+int IntOr(std::string_view text, int fallback) {
+    long long v;
+    if (!TryParseInt(text, v) || v < INT32_MIN || v > INT32_MAX)
+        return fallback;
+    return static_cast<int>(v);
+}
+
+std::string_view KeyOf(std::string_view line) {
+    return line.substr(0, line.find('='));
+}
+
+std::string_view ValueOf(std::string_view line) {
+    auto eq = line.find('=');
+    return eq == std::string_view::npos ? std::string_view() : line.substr(eq + 1);
+}
+
+// A cell of a module default: value | magnitude | reference | detail.
+DefaultText SplitCell(std::string_view cell) {
+    DefaultText out;
+    auto bar1 = cell.find('|');
+    out.value = Unescaped(cell.substr(0, bar1));
+    out.reference = "-1";
+    if (bar1 == std::string_view::npos)
+        return out;
+    std::string_view rest = cell.substr(bar1 + 1);
+    auto bar2 = rest.find('|');
+    out.magnitude = std::string(rest.substr(0, bar2));
+    if (bar2 == std::string_view::npos)
+        return out;
+    rest = rest.substr(bar2 + 1);
+    auto bar3 = rest.find('|');
+    int reference = IntOr(rest.substr(0, bar3), -1);
+    out.reference = std::to_string(reference);
+    if (bar3 != std::string_view::npos)
+        out.detail = Unescaped(rest.substr(bar3 + 1));
+    return out;
+}
+
+// True when a key alternative of a module default matches the key tokens: token by token, "*"
+// on either side matches, else the texts must be equal; a shorter alternative matches the rest.
+bool AlternativeMatches(std::string_view alternative, const std::vector<std::string_view>& key) {
+    std::size_t start = 0;
+    for (std::string_view token : key) {
+        if (start > alternative.size())
+            return true;
+        std::size_t at = alternative.find(',', start);
+        std::string_view mine = alternative.substr(
+            start, at == std::string_view::npos ? std::string_view::npos : at - start);
+        start = at == std::string_view::npos ? alternative.size() + 1 : at + 1;
+        if (mine != "*" && token != "*" && mine != token)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// ---- Value tables
+
+std::string_view TDefLookup::LineKey(std::string_view line) {
+    return KeyOf(line);
+}
+
+LookupLineValue TDefLookup::LineValue(std::string_view line) {
+    LookupLineValue out;
+    std::string_view value = ValueOf(line);
+    auto bar1 = value.find('|');
+    out.value = Unescaped(value.substr(0, bar1));
+    if (bar1 == std::string_view::npos)
+        return out;
+    std::string_view rest = value.substr(bar1 + 1);
+    auto bar2 = rest.find('|');
+    out.reference = IntOr(rest.substr(0, bar2), -1);
+    if (bar2 != std::string_view::npos)
+        out.detail = Unescaped(rest.substr(bar2 + 1));
+    return out;
+}
+
+std::string TDefLookup::LookupText(TDefMaps& maps, const std::vector<std::string>& names,
+                                   const std::vector<std::string>& guids) const {
+    const std::size_t n = FilterLists.size();
+    if (n == 0 || names.size() != n || guids.size() != n)
+        return {};
+    std::vector<int> k(n, -2);
+    for (std::size_t i = 0; i < n; ++i) {
+        auto it = std::find_if(FilterLists.begin(), FilterLists.end(),
+                               [&](const std::string& f) { return SameText(f, names[i]); });
+        if (it == FilterLists.end())
+            return {};
+        auto p = static_cast<std::size_t>(it - FilterLists.begin());
+        if (k[p] != -2)
+            return {};
+        k[p] = maps.RowOfGuidIn(names[i], guids[i]);
+    }
+    std::string key = ";";
+    for (std::size_t i = 0; i < n; ++i) {
+        if (k[i] < 0)
+            return {};
+        if (i > 0)
+            key += ',';
+        key += std::to_string(k[i]);
+    }
+    key += ';';
+    std::string framed;
+    for (std::string_view line : Lines) {
+        framed.assign(";");
+        framed += KeyOf(line);
+        framed += ';';
+        if (framed.find(key) != std::string::npos)
+            return LineValue(line).value;
+    }
+    return {};
+}
+
+bool TDefLookup::LookupFloat(TDefMaps& maps, const std::vector<std::string>& names,
+                             const std::vector<std::string>& guids, long double& number) const {
+    std::string text = LookupText(maps, names, guids);
+    auto b = text.find_first_not_of(" \t");
+    if (b == std::string::npos)
+        return false;
+    std::string_view trimmed(text);
+    trimmed = trimmed.substr(b, text.find_last_not_of(" \t") - b + 1);
+    return TryParseFloat(trimmed, number);
+}
+
+void TDefLookup::BuildIndex(TDefMaps& maps, std::string_view valueMapIdent,
+                            const std::vector<std::string>& names) {
+    Index.clear();
+    TDefMap* valueList = valueMapIdent.empty() ? nullptr : maps.FindOrAddMap(valueMapIdent);
+    const std::size_t n = FilterLists.size();
+    if (n == 0 || names.size() != n)
+        return;
+    std::vector<std::size_t> pos(n);
+    for (std::size_t j = 0; j < n; ++j) {
+        auto it = std::find_if(names.begin(), names.end(),
+                               [&](const std::string& s) { return SameText(s, FilterLists[j]); });
+        if (it == names.end())
+            return;
+        pos[j] = static_cast<std::size_t>(it - names.begin());
+    }
+    // The first row of each item text of the value list, found once instead of once per line.
+    std::unordered_map<std::string, int> rowOfItem;
+    if (valueList)
+        for (int r = valueList->Count() - 1; r >= 0; --r)
+            rowOfItem[UpperCase(valueList->Cell(r, 0))] = r;
+
+    for (std::size_t i = 0; i < Lines.size(); ++i) {
+        std::string_view line = Lines[i];
+        int v = static_cast<int>(i);
+        if (valueList) {
+            std::string item = Trim(LineValue(line).value);
+            auto it = item.empty() ? rowOfItem.end() : rowOfItem.find(UpperCase(item));
+            v = it == rowOfItem.end() ? -1 : it->second;
+        }
+        if (v < 0)
+            continue;
+        for (std::string_view alternative : SplitView(KeyOf(line), ';')) {
+            std::vector<int> row(n + 1, -1);
+            row[0] = v;
+            auto tokens = SplitView(alternative, ',');
+            for (std::size_t j = 0; j < n; ++j)
+                if (j < tokens.size())
+                    row[pos[j] + 1] = IntOr(tokens[j], -1);
+            Index.push_back(std::move(row));
+        }
+    }
+}
+
+bool TDefLookup::RowMatches(int indexRow, const std::vector<int>& values) const {
+    if (indexRow < 0 || static_cast<std::size_t>(indexRow) >= Index.size())
+        return false;
+    const std::vector<int>& row = Index[static_cast<std::size_t>(indexRow)];
+    if (row.size() != values.size() + 1)
+        return false;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if (values[i] != -1 && row[i + 1] != -1 && row[i + 1] != values[i])
+            return false;
+    return true;
+}
+
+void TDefLookup::EnsureIndex(TDefMaps& maps, std::string_view valueMapIdent,
+                             const std::vector<std::string>& names) {
+    if (Index.empty())
+        BuildIndex(maps, valueMapIdent, names);
+}
+
+std::vector<int> TDefLookup::DistinctValues(TDefMaps& maps, std::string_view valueMapIdent,
+                                            const std::vector<int>& values,
+                                            const std::vector<std::string>& names) {
+    EnsureIndex(maps, valueMapIdent, names);
+    std::vector<int> out;
+    for (std::size_t r = 0; r < Index.size(); ++r) {
+        if (!RowMatches(static_cast<int>(r), values))
+            continue;
+        int v = Index[r][0];
+        if (std::find(out.begin(), out.end(), v) == out.end())
+            out.push_back(v);
+    }
+    return out;
+}
+
+int TDefLookup::IndexRowOfValue(TDefMaps& maps, std::string_view valueMapIdent, int value,
+                                const std::vector<int>& values,
+                                const std::vector<std::string>& names) {
+    EnsureIndex(maps, valueMapIdent, names);
+    for (std::size_t r = 0; r < Index.size(); ++r)
+        if (Index[r][0] == value && RowMatches(static_cast<int>(r), values))
+            return static_cast<int>(r);
+    return -1;
+}
+
+int TDefLookup::FirstMatch(TDefMaps& maps, std::string_view valueMapIdent,
+                           const std::vector<int>& values, const std::vector<std::string>& names,
+                           int& value) {
+    EnsureIndex(maps, valueMapIdent, names);
+    value = -1;
+    for (std::size_t r = 0; r < Index.size(); ++r)
+        if (RowMatches(static_cast<int>(r), values)) {
+            value = Index[r][0];
+            return static_cast<int>(r);
+        }
+    return -1;
+}
+
+// ---- Module defaults
+
+std::string TDefProperty::FilterKey(const FilterRows& rows) {
+    auto token = [](int row) { return row < 0 ? std::string("*") : std::to_string(row); };
+    std::string key = token(rows[0]) + ',' + token(rows[1]) + ',' + token(rows[2]);
+    if (rows[3] >= 0 || rows[4] >= 0)
+        key += ',' + token(rows[3]);
+    if (rows[4] >= 0)
+        key += ',' + std::to_string(rows[4]);
+    return key;
+}
+
+std::string TDefProperty::LineKey(int i) const {
+    if (i < 0 || static_cast<std::size_t>(i) >= Lines.size())
+        return {};
+    return std::string(KeyOf(Lines[static_cast<std::size_t>(i)]));
+}
+
+DefaultText TDefProperty::LineValue(int i) const {
+    if (i < 0 || static_cast<std::size_t>(i) >= Lines.size())
+        return {};
+    std::string_view value = ValueOf(Lines[static_cast<std::size_t>(i)]);
+    if (HasColumns)
+        return {std::string(value), {}, {}, {}};
+    return SplitCell(value.substr(0, value.find(';')));
+}
+
+DefaultText TDefProperty::LookupDefault(std::string_view columnName, const FilterRows& rows,
+                                        int valueRow) const {
+    std::size_t d = 0;
+    if (valueRow >= 0) {
+        if (!columnName.empty() && HasColumns) {
+            auto it = std::find_if(Columns.begin(), Columns.end(),
+                                   [&](const std::string& c) { return SameText(c, columnName); });
+            if (it == Columns.end())
+                return {};
+            d = static_cast<std::size_t>(it - Columns.begin());
+        } else if (columnName.empty() && HasColumns) {
+            return {};
+        }
+    }
+
+    std::string keyText = FilterKey(rows);
+    std::vector<std::string_view> key = SplitView(keyText, ',');
+    std::string_view found;
+    bool matched = false;
+    for (std::string_view line : Lines) {
+        for (std::string_view alternative : SplitView(KeyOf(line), ';'))
+            if (AlternativeMatches(alternative, key)) {
+                matched = true;
+                break;
+            }
+        if (matched) {
+            found = ValueOf(line);
+            break;
+        }
+    }
+    if (!matched)
+        return {};
+
+    std::vector<std::string_view> valueRows = SplitView(found, ';');
+    if (valueRow >= 0) {
+        if (static_cast<std::size_t>(valueRow) >= valueRows.size())
+            return {};
+        std::string_view cellRow = valueRows[static_cast<std::size_t>(valueRow)];
+        if (!HasColumns)
+            return SplitCell(cellRow);
+        std::vector<std::string_view> cells = SplitView(cellRow, ',');
+        if (d >= cells.size())
+            return {};
+        return SplitCell(cells[d]);
+    }
+
+    DefaultText table;
+    table.value = Join(Columns, ",") + "|";
+    for (std::size_t r = 0; r < valueRows.size(); ++r) {
+        if (r > 0) {
+            table.value += ';';
+            table.magnitude += ';';
+            table.reference += ';';
+            table.detail += '|';
+        }
+        std::vector<std::string_view> cells = SplitView(valueRows[r], ',');
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            DefaultText cell = SplitCell(cells[c]);
+            if (c > 0) {
+                table.value += ',';
+                table.magnitude += ',';
+                table.reference += ',';
+                table.detail += kBrokenBar;
+            }
+            table.value += cell.value;
+            table.magnitude += cell.magnitude;
+            table.reference += cell.reference;
+            table.detail += cell.detail;
+        }
+    }
+    return table;
+}
+
+// ---- Versions
+
+TDefValues* TDefVersion::FindModuleValues(std::string_view moduleName, int occurrence) {
+    TDefModule* module = Modules().FindOrAddModule(moduleName);
+    int n = occurrence > 0 && module->Count() >= occurrence ? occurrence : 1;
+    return module->ValuesByNumber(n, false);
+}
+
+bool TDefVersion::ResolveFilterRows(const TFilterGUID& filter, FilterRows& rows) {
+    rows.fill(-1);
+    const std::string* guids[5] = {&filter.Country, &filter.FuelTypeProduced, &filter.FeedstockType,
+                                   &filter.ConvProduct, &filter.ProcessType};
+    static const char* const kLists[5] = {"Country", "FuelTypeProduced", "FeedstockType",
+                                          "convproduct", "processType"};
+    for (std::size_t i = 0; i < 5; ++i) {
+        if (guids[i]->empty())
+            continue;
+        int row = MapRowOfGuid(kLists[i], *guids[i]);
+        if (row < 0)
+            return false;
+        rows[i] = row;
+    }
+    return true;
+}
+
+} // namespace quillon

@@ -1,0 +1,279 @@
+#include "model/elements/ElementKinds.h"
+#include "model/elements/TElement.h"
+#include "model/elements/TVYRArray.h"
+#include "model/properties/TVYRInteger.h"
+#include "model/properties/TVYRString.h"
+#include "util/Numbers.h"
+#include "util/Text.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quillon {
+namespace {
+
+// The product rule: a zero factor counts as absent.
+long double Product(long double a, long double b) {
+    if (a == 0)
+        return b;
+    if (b == 0)
+        return a;
+    return a * b;
+}
+
+bool Contains(const std::vector<TElement*>& list, const TElement* e) {
+    return std::find(list.begin(), list.end(), e) != list.end();
+}
+
+bool ReachesDownstream(const TElement* from, const TElement* target) {
+    std::vector<const TElement*> stack{from};
+    std::vector<const TElement*> seen;
+    while (!stack.empty()) {
+        const TElement* e = stack.back();
+        stack.pop_back();
+        if (e == target)
+            return true;
+        if (std::find(seen.begin(), seen.end(), e) != seen.end())
+            continue;
+        seen.push_back(e);
+        for (const TElement* d : e->Downstream())
+            stack.push_back(d);
+    }
+    return false;
+}
+
+} // namespace
+
+// ---- Links
+
+bool TElement::CanLinkTo(const TElement* other) const {
+    if (!other || other == this || Contains(m_downstream, other))
+        return false;
+    if (ReachesDownstream(other, this))
+        return false;
+    return other->Upstream().empty();
+}
+
+bool TElement::Link(TElement* other) {
+    if (!CanLinkTo(other) || Contains(m_downstream, other))
+        return false;
+    m_downstream.push_back(other);
+    other->m_upstream.push_back(this);
+    return true;
+}
+
+void TElement::Unlink(TElement* other) {
+    if (!other)
+        return;
+    std::erase(m_downstream, other);
+    std::erase(other->m_upstream, this);
+}
+
+void TElement::LinkedToText(const std::vector<std::string>* linkFilter, std::string& all,
+                            std::string& kept) const {
+    all.clear();
+    kept.clear();
+    for (const TElement* d : m_downstream) {
+        if (!all.empty())
+            all += ',';
+        all += d->m_uid;
+        if (linkFilter) {
+            std::string pair = m_uid + "=" + d->m_uid;
+            if (std::none_of(linkFilter->begin(), linkFilter->end(),
+                             [&](const std::string& p) { return SameText(p, pair); }))
+                continue;
+        }
+        if (!kept.empty())
+            kept += ',';
+        kept += d->m_uid;
+    }
+}
+
+void TElement::PlaceLinked(TElement& other) {
+    if (other.m_yPos->Value() == -1)
+        other.m_yPos->SetValueAsInteger(m_yPos->Value());
+    if (other.m_xPos->Value() == -1) {
+        auto gap = static_cast<int>(RoundTiesEven(kModuleIconWidth / 2.0L / 15.0L) * 15);
+        other.m_xPos->SetValueAsInteger(m_xPos->Value() + kModuleIconWidth + gap);
+    }
+}
+
+void TElement::ResolveLinks(const UidList& uids) {
+    // Links are made in the order written so that the first downstream element, which the
+    // chain calculation follows, stays first after a save and a load.
+    for (const std::string& uid : Split(m_linkedTo->Text(), ',')) {
+        TElement* other = uids.Find(Trim(uid));
+        if (!other)
+            continue;
+        Link(other);
+        PlaceLinked(*other);
+    }
+    std::string all, kept;
+    LinkedToText(nullptr, all, kept);
+    m_linkedTo->SetValueAsString(all, {});
+    for (auto& child : m_children)
+        child->ResolveLinks(uids);
+}
+
+void TElement::AfterLinks(const UidList& uids) {
+    for (const auto& entry : Arrays())
+        for (int i = 0; i < entry.second->Count(); ++i)
+            entry.second->Row(i)->AfterLinks(uids);
+    for (auto& child : m_children)
+        child->AfterLinks(uids);
+}
+
+// ---- Chains
+
+TElement* TElement::ChainHead(bool includeSelf) {
+    int kind = GetKind();
+    if (includeSelf && (kind == kKindFuelChain1 || kind == kKindFuelChain2))
+        return this;
+    for (TElement* up : m_upstream)
+        if (TElement* head = up->ChainHead(true))
+            return head;
+    return nullptr;
+}
+
+TElement* TElement::FindKind(int kind, bool downstream, bool includeSelf, bool upstream) {
+    if (includeSelf && GetKind() == kind)
+        return this;
+    if (downstream)
+        for (TElement* d : m_downstream)
+            if (TElement* found = d->FindKind(kind, true, true, false))
+                return found;
+    if (upstream)
+        for (TElement* u : m_upstream)
+            if (TElement* found = u->FindKind(kind, false, true, true))
+                return found;
+    return nullptr;
+}
+
+int TElement::KindCount(const std::set<int>& kinds) const {
+    int best = 0;
+    for (const TElement* up : m_upstream)
+        best = std::max(best, up->KindCount(kinds));
+    return best + (kinds.count(GetKind()) ? 1 : 0);
+}
+
+void TElement::CollectDownstream(std::vector<TElement*>& list, bool clear) {
+    if (clear)
+        list.clear();
+    if (Contains(list, this))
+        return;
+    list.push_back(this);
+    for (TElement* d : m_downstream)
+        d->CollectDownstream(list, false);
+}
+
+void TElement::CollectChain(std::vector<TElement*>& list, bool clear) {
+    TElement* head = ChainHead(true);
+    (head ? head : this)->CollectDownstream(list, clear);
+}
+
+bool TElement::ApplyChainDefaults(bool force, const TElement* except) {
+    std::vector<TElement*> chain;
+    CollectChain(chain, true);
+    bool changed = false;
+    for (TElement* e : chain)
+        if (e != except)
+            changed = e->ApplyDefaults(force) || changed;
+    return changed;
+}
+
+TFilterGUID TElement::GetFilterGuids() {
+    TFilterGUID filter{"INV", "INV", "INV", "", ""};
+    if (TElement* head = ChainHead(true)) {
+        auto text = [head](const char* ident) {
+            TVYRProperty* p = head->FindProperty(ident);
+            return p ? p->GetValueAsString({}) : std::string();
+        };
+        filter.Country = text("CountryOrigin");
+        filter.FuelTypeProduced = text("FuelTypeProduced");
+        filter.FeedstockType = text("FeedstockType");
+        filter.ProcessType = text("ProcessType");
+    }
+    return filter;
+}
+
+std::string TElement::GetCountryOfOrigin() {
+    for (TElement* up : m_upstream) {
+        std::string country = up->GetCountryOfOrigin();
+        if (!country.empty())
+            return country;
+    }
+    return {};
+}
+
+TVYRProperty* TElement::GetFuelTypeProperty() {
+    for (TElement* up : m_upstream)
+        if (TVYRProperty* p = up->GetFuelTypeProperty())
+            return p;
+    return nullptr;
+}
+
+// ---- Calculation
+
+long double TElement::RoundForPeriod(long double value) {
+    TDefVersion* version = GetDefaultsVersion();
+    if (!version || version->MethodologyPeriod() < 2)
+        return RoundTiesEven(value);
+    return value;
+}
+
+long double TElement::GetCombinedFactor() {
+    return Product(GetAllocationFactor(), GetSecondFactor());
+}
+
+long double TElement::FollowContribution(long double value, bool rounding) {
+    for (TElement* next = m_downstream.empty() ? nullptr : m_downstream.front(); next;
+         next = next->m_downstream.empty() ? nullptr : next->m_downstream.front()) {
+        value = Product(1.0L, next->GetAllocationFactor()) * value;
+        value = Product(1.0L, next->GetSecondFactor()) * value;
+        value = value / Product(1.0L, next->GetYield());
+        if (rounding)
+            value = RoundTiesEven(value);
+    }
+    return value;
+}
+
+long double TElement::ContributionToChain() {
+    TDefVersion* version = GetDefaultsVersion();
+    bool rounding = !version || version->MethodologyPeriod() < 2;
+    long double own = GetModuleEmissions();
+    return FollowContribution(rounding ? RoundTiesEven(own) : own, rounding);
+}
+
+long double TElement::ChainTotal() {
+    long double total = 0;
+    for (TElement* next = m_downstream.empty() ? nullptr : m_downstream.front(); next;
+         next = next->m_downstream.empty() ? nullptr : next->m_downstream.front())
+        total = RoundForPeriod(total + next->ContributionToChain());
+    return total;
+}
+
+long double TElement::PercentOfChain() {
+    TElement* head = ChainHead(true);
+    if (!head)
+        return 0;
+    long double total = head->ChainTotal();
+    if (!(total > 0))
+        return 0;
+    return ContributionToChain() / total;
+}
+
+long double TElement::TotalUpToHere() {
+    long double total = GetModuleEmissions();
+    if (!m_upstream.empty()) {
+        long double up = m_upstream.front()->TotalUpToHere();
+        long double yield = GetYield();
+        if (std::fabs(yield) >= 1e-12L)
+            up /= yield;
+        if (up != 0)
+            up = Product(up, GetCombinedFactor());
+        total += up;
+    }
+    return RoundForPeriod(total);
+}
+
+} // namespace quillon

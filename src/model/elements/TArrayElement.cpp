@@ -1,0 +1,99 @@
+#include "model/elements/TArrayElement.h"
+
+#include "util/Text.h"
+
+namespace quillon {
+namespace {
+
+template <class Row> RowClassInfo MakeRowClass(const char* name, const char* title) {
+    return {name, title, [](TVYRElement* owner) -> std::unique_ptr<TArrayElement> {
+                // The row classes have protected constructors; the factory lives with them.
+                struct Made : Row {
+                    Made(const RowClassInfo& info, TVYRElement* o) : Row(info, o) {}
+                };
+                return std::make_unique<Made>(*FindRowClass(Row::kElementName), owner);
+            }};
+}
+
+} // namespace
+
+std::vector<RowClassInfo>& RowClasses() {
+    static std::vector<RowClassInfo> classes = [] {
+        std::vector<RowClassInfo> c;
+        c.push_back(MakeRowClass<TvyrChemical>("Chemical", "Chemicals"));
+        c.push_back(MakeRowClass<TvyrCoproduct>("CoProduct", "co-products"));
+        c.push_back(MakeRowClass<TvyrFertiliser>("Fertiliser", "Fertilisers"));
+        c.push_back(MakeRowClass<TvyrFuelperbiofuel>("Fuelperbiofuel", "Fuels per biofuel"));
+        c.push_back(MakeRowClass<TvyrFuelperhectare>("Fuelperhectare", "Fuels per hectare"));
+        c.push_back(
+            MakeRowClass<TvyrFuelpertfeedstock>("Fuelpertfeedstock", "Fuels per feedstock"));
+        c.push_back(MakeRowClass<TvyrOtherInput>("OtherInput", "Other inputs"));
+        c.push_back(MakeRowClass<TvyrResidue>("Residue", "Residues"));
+        c.push_back(MakeRowClass<TvyrTransportFuel>("TransportFuel", "Transports fuel"));
+        return c;
+    }();
+    return classes;
+}
+
+RowClassInfo* FindRowClass(std::string_view elementName) {
+    for (RowClassInfo& info : RowClasses())
+        if (SameText(info.elementName, elementName))
+            return &info;
+    return nullptr;
+}
+
+std::unique_ptr<TArrayElement> TArrayElement::Create(const RowClassInfo& rowClass,
+                                                     TVYRElement* owner) {
+    std::unique_ptr<TArrayElement> row = rowClass.create(owner);
+    row->m_rowClass = &rowClass;
+    row->CreateProperties();
+    row->LinkProperties();
+    return row;
+}
+
+void TArrayElement::ClearModified() {
+    if (m_parent)
+        m_parent->ClearModified();
+}
+
+void TArrayElement::SetModified() {
+    if (m_parent)
+        m_parent->SetModified();
+}
+
+TDefVersion* TArrayElement::GetDefaultsVersion() {
+    return m_parent ? m_parent->GetDefaultsVersion() : nullptr;
+}
+
+int TArrayElement::GetScheme() {
+    return m_parent ? m_parent->GetScheme() : 0;
+}
+
+long double TArrayElement::GetConversionFactor(int kind, long double fallback) {
+    return m_parent ? m_parent->GetConversionFactor(kind, fallback) : fallback;
+}
+
+TFilterGUID TArrayElement::GetFilterGuids() {
+    return m_parent ? m_parent->GetFilterGuids() : PropertyOwner::GetFilterGuids();
+}
+
+void TArrayElement::ApplyDefaultRow(const std::vector<std::string>& columnNames,
+                                    const std::vector<std::string>& cells, bool force,
+                                    const std::vector<int>& references,
+                                    const std::vector<std::string>& details,
+                                    const std::vector<std::string>& magnitudes) {
+    auto at = [](const std::vector<std::string>& v, std::size_t i) {
+        return i < v.size() ? std::string_view(v[i]) : std::string_view();
+    };
+    for (TVYRProperty* p : Properties()) {
+        for (std::size_t i = 0; i < columnNames.size(); ++i) {
+            if (!SameText(columnNames[i], p->Ident()))
+                continue;
+            int reference = i < references.size() ? references[i] : -1;
+            p->ApplyDefaultValue(at(cells, i), at(magnitudes, i), force, reference, at(details, i));
+            break;
+        }
+    }
+}
+
+} // namespace quillon

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "model/elements/TVYRElement.h"
+
+#include <functional>
+
+namespace quillon {
+
+class TArrayElement;
+
+// A row class: the element name of its rows in the file, the title of its tables and how a row
+// is made. Module code may replace create with its own row class.
+struct RowClassInfo {
+    std::string elementName;
+    std::string title;
+    std::function<std::unique_ptr<TArrayElement>(TVYRElement* owner)> create;
+};
+
+// The row classes, searched before the element kinds when a file names an element.
+std::vector<RowClassInfo>& RowClasses();
+
+// The row class with that element name (without regard to case), or null.
+RowClassInfo* FindRowClass(std::string_view elementName);
+
+// One row of a table of a module: its properties are the row's cells.
+class TArrayElement : public TVYRElement {
+public:
+    // Creates the row of rowClass for the module owner (not yet in any table).
+    static std::unique_ptr<TArrayElement> Create(const RowClassInfo& rowClass, TVYRElement* owner);
+
+    void ClearModified() override;
+    void SetModified() override;
+    TDefVersion* GetDefaultsVersion() override;
+    int GetScheme() override;
+    long double GetConversionFactor(int kind, long double fallback) override;
+    TFilterGUID GetFilterGuids() override;
+    std::string GetElementType() const override { return m_rowClass->elementName; }
+    const RowClassInfo* GetRowClass() const override { return m_rowClass; }
+
+    // The editor kind of a grid column; 0 for the base.
+    virtual int ColumnKind(int column) const { return 0; }
+    // The property shown in a grid column; null for the base.
+    virtual TVYRProperty* ColumnProperty(int column) const { return nullptr; }
+    // The text of a grid column; empty for the base.
+    virtual std::string GetCellText(int column) const { return {}; }
+    // Applies one default row: each property named by a column takes its cell with force, the
+    // reference index, the detail and the magnitude of that column.
+    virtual void ApplyDefaultRow(const std::vector<std::string>& columnNames,
+                                 const std::vector<std::string>& cells, bool force,
+                                 const std::vector<int>& references,
+                                 const std::vector<std::string>& details,
+                                 const std::vector<std::string>& magnitudes);
+
+protected:
+    TArrayElement(const RowClassInfo& rowClass, TVYRElement* owner)
+        : TVYRElement(owner), m_rowClass(&rowClass) {}
+
+private:
+    const RowClassInfo* m_rowClass;
+};
+
+// A row of chemicals used by a process.
+class TvyrChemical : public TArrayElement {
+public:
+    static constexpr const char* kElementName = "Chemical";
+    using TArrayElement::TArrayElement;
+};
+
+// A row of co-products.
+class TvyrCoproduct : public TArrayElement {
+public:
+    static constexpr const char* kElementName = "CoProduct";
+    using TArrayElement::TArrayElement;
+};
+
+// A row of fertilisers applied per hectare.
+class TvyrFertiliser : public TArrayElement {
+public:
+    static constexpr const char* kElementName = "Fertiliser";
+    using TArrayElement::TArrayElement;
+};
+
+// A row of fuels used per tonne of biofuel.
+class TvyrFuelperbiofuel : public TArrayElement {
+public:
+    static constexpr const char* kElementName = "Fuelperbiofuel";
+    using TArrayElement::TArrayElement;
+};
+
+// A row of fuels used per hectare.
+class TvyrFuelperhectare : public TArrayElement {
+public:
+    static constexpr const char* kElementName = "Fuelperhectare";
+    using TArrayElement::TArrayElement;
+};
+
+// A row of fuels used per tonne of feedstock.
+class TvyrFuelpertfeedstock : public TArrayElement {
+public:
+    static constexpr const char* kElementName = "Fuelpertfeedstock";
+    using TArrayElement::TArrayElement;
+};
+
+// A row of other inputs.
+class TvyrOtherInput : public TArrayElement {
+public:
+    static constexpr const char* kElementName = "OtherInput";
+    using TArrayElement::TArrayElement;
+};
+
+// A row of residues.
+class TvyrResidue : public TArrayElement {
+public:
+    static constexpr const char* kElementName = "Residue";
+    using TArrayElement::TArrayElement;
+};
+
+// A row of transport fuels.
+class TvyrTransportFuel : public TArrayElement {
+public:
+    static constexpr const char* kElementName = "TransportFuel";
+    using TArrayElement::TArrayElement;
+};
+
+} // namespace quillon

@@ -1,0 +1,304 @@
+#include "model/elements/TElement.h"
+
+#include "model/elements/ElementKinds.h"
+#include "model/elements/TVYRArray.h"
+#include "model/properties/TVYRInteger.h"
+#include "model/properties/TVYRString.h"
+#include "util/Text.h"
+#include "util/Xml.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+
+namespace quillon {
+namespace {
+
+// A new GUID: upper-case hexadecimal with hyphens, without braces.
+std::string NewGuid() {
+    static thread_local std::mt19937_64 engine{std::random_device{}()};
+    std::uint64_t hi = engine(), lo = engine();
+    hi = (hi & 0xFFFFFFFFFFFF0FFFULL) | 0x0000000000004000ULL;
+    lo = (lo & 0x3FFFFFFFFFFFFFFFULL) | 0x8000000000000000ULL;
+    char text[37];
+    std::snprintf(text, sizeof text, "%08X-%04X-%04X-%04X-%012llX", static_cast<unsigned>(hi >> 32),
+                  static_cast<unsigned>((hi >> 16) & 0xFFFF), static_cast<unsigned>(hi & 0xFFFF),
+                  static_cast<unsigned>(lo >> 48),
+                  static_cast<unsigned long long>(lo & 0xFFFFFFFFFFFFULL));
+    return text;
+}
+
+} // namespace
+
+std::unique_ptr<TElement> TElement::Construct(std::unique_ptr<TElement> element, TElement* parent,
+                                              int defaultsMode) {
+    TElement* e = element.get();
+    e->m_parent = parent;
+    e->m_parentNode = parent;
+    e->CreateProperties();
+    e->LinkProperties();
+    e->CreateStandardProperties();
+    e->AttachToParent(parent);
+    if (parent)
+        parent->AddChild(std::move(element));
+    e->m_uid = NewGuid();
+    e->CreateModuleProperties();
+    if (defaultsMode == 1)
+        e->ApplyDefaults(true);
+    else if (defaultsMode == 2)
+        e->ApplyDefaults(false);
+    e->AfterCreate();
+    return element;
+}
+
+TElement* TElement::CreateByName(std::string_view elementName, TElement& parent, int defaultsMode) {
+    int kind = KindOfElementName(elementName);
+    if (kind < 0)
+        return nullptr;
+    Construct(MakeElementOfKind(kind), &parent, defaultsMode);
+    return parent.m_children.back().get();
+}
+
+void TElement::CreateStandardProperties() {
+    m_caption = Add<TVYRString>("Caption", "Caption");
+    m_description = Add<TVYRString>("Description", "Description");
+    m_xPos = Add<TVYRInteger>("X position", "xPos", -1);
+    m_yPos = Add<TVYRInteger>("Y position", "yPos", -1);
+    m_linkedTo = Add<TVYRString>("", "linkedto");
+    for (TVYRProperty* p :
+         std::initializer_list<TVYRProperty*>{m_caption, m_description, m_xPos, m_yPos, m_linkedTo})
+        p->SetReportable(false);
+}
+
+TElement::~TElement() {
+    // Each step on its own: a failing one must not keep the others from running.
+    try {
+        for (TElement* other : std::vector<TElement*>(m_downstream))
+            Unlink(other);
+        for (TElement* other : std::vector<TElement*>(m_upstream))
+            other->Unlink(this);
+    } catch (...) {
+    }
+    try {
+        if (m_editorForm)
+            m_editorForm->ElementFreed();
+    } catch (...) {
+    }
+    // Children must not reach back into a parent that is going away.
+    for (auto& child : m_children)
+        child->m_parentNode = nullptr, child->m_parent = nullptr;
+    m_children.clear();
+}
+
+void TElement::AttachToParent(TElement* parent) {
+    m_uid.clear();
+    m_children.clear();
+    m_parent = parent;
+    m_parentNode = parent;
+    m_modified = false;
+    m_editorForm = nullptr;
+    m_diagramBlock = nullptr;
+    m_blockImageState = -1;
+}
+
+TElement* TElement::AddChild(std::unique_ptr<TElement> child) {
+    TElement* c = child.get();
+    c->m_parent = this;
+    c->m_parentNode = this;
+    m_children.push_back(std::move(child));
+    m_modified = true;
+    return c;
+}
+
+std::unique_ptr<TElement> TElement::TakeChild(TElement* child) {
+    auto it = std::find_if(m_children.begin(), m_children.end(),
+                           [&](const auto& c) { return c.get() == child; });
+    if (it == m_children.end())
+        return nullptr;
+    std::unique_ptr<TElement> out = std::move(*it);
+    m_children.erase(it);
+    out->m_parent = nullptr;
+    out->m_parentNode = nullptr;
+    return out;
+}
+
+void TElement::MoveTo(TElement& newParent) {
+    if (m_parentNode)
+        newParent.AddChild(m_parentNode->TakeChild(this));
+}
+
+TElement* TElement::Root() {
+    TElement* e = this;
+    while (e->m_parentNode)
+        e = e->m_parentNode;
+    return e;
+}
+
+TElement* TElement::Child(int index) const {
+    if (index < 0 || index >= ChildCount())
+        return nullptr;
+    return m_children[static_cast<std::size_t>(index)].get();
+}
+
+void TElement::SortChildren() {
+    // Compare by the children's positions at the start of the sort, as CompareChildren expects.
+    std::vector<int> order(m_children.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<int>(i);
+    std::sort(order.begin(), order.end(),
+              [this](int a, int b) { return CompareChildren(a, b) < 0; });
+    std::vector<std::unique_ptr<TElement>> sorted;
+    for (int i : order)
+        sorted.push_back(std::move(m_children[static_cast<std::size_t>(i)]));
+    m_children = std::move(sorted);
+}
+
+void TElement::ClearModified() {
+    m_modified = false;
+    for (auto& c : m_children)
+        c->ClearModified();
+}
+
+bool TElement::IsModifiedTree() const {
+    if (m_modified)
+        return true;
+    return std::any_of(m_children.begin(), m_children.end(),
+                       [](const auto& c) { return c->IsModifiedTree(); });
+}
+
+void TElement::CollectUids(UidList& list) {
+    list.Add(m_uid, this);
+    for (auto& c : m_children)
+        c->CollectUids(list);
+}
+
+TDefVersion* TElement::GetDefaultsVersion() {
+    if (m_parentNode)
+        return m_parentNode->GetDefaultsVersion();
+    return m_defaults ? m_defaults->Versions().VersionByIdent("") : nullptr;
+}
+
+int TElement::GetScheme() {
+    return m_parentNode ? m_parentNode->GetScheme() : 0;
+}
+
+std::string TElement::GetElementType() const {
+    return KindInfo(GetKind()).elementName;
+}
+
+std::string TElement::GetModuleTitle() const {
+    return KindInfo(GetKind()).moduleTitle;
+}
+
+int TElement::GetPaletteIndex() const {
+    return KindInfo(GetKind()).diagramImage;
+}
+
+int TElement::GetTreeImageIndex() const {
+    return KindInfo(GetKind()).treeImage;
+}
+
+std::string TElement::GetNodeText() const {
+    return m_caption->Text();
+}
+
+std::string TElement::GetPath() const {
+    if (!m_parentNode)
+        return m_caption->Text();
+    return m_parentNode->GetPath() + "\\" + m_caption->Text();
+}
+
+std::string TElement::GetInfoHtml() const {
+    return "<b>" + GetModuleTitle() + "</b><br>" + m_caption->Text() + "<br><br><i>" +
+           m_description->Text() + "</i><br>";
+}
+
+int TElement::GetWarningState() {
+    bool flag = false;
+    return CheckAllDefault(flag) ? 1 : 0;
+}
+
+bool TElement::CheckAllDefault(bool& flag) {
+    TVYRProperty* warn = FindProperty("WarnIfAllDefault");
+    flag = warn && warn->GetValueAsInteger() != 0;
+    return flag && IsAllDefaultChecked();
+}
+
+void TElement::RefreshEditor() {
+    if (m_editorForm)
+        m_editorForm->Rebuild();
+}
+
+void TElement::RefreshEditorValues() {
+    if (m_editorForm)
+        m_editorForm->ReloadValues();
+}
+
+void TElement::OpenEditor(EditorFactory& factory) {
+    if (m_editorForm) {
+        m_editorForm->BringToFront();
+        return;
+    }
+    m_editorForm = factory.CreateEditor(GetEditorClass(), *this);
+}
+
+void TElement::UpdateBlockImage(DiagramBlock* block, bool force) {
+    int state = GetWarningState();
+    if (!block || (!force && block == m_lastBlock && state == m_blockImageState))
+        return;
+    block->DrawImage(GetPaletteIndex(), state == 1);
+    m_lastBlock = block;
+    m_blockImageState = state;
+}
+
+// ---- XML
+
+pugi::xml_node TElement::SaveToXml(pugi::xml_node parent, XmlFlags flags,
+                                   const std::vector<std::string>* linkFilter) {
+    std::string all, kept;
+    LinkedToText(linkFilter, all, kept);
+    m_linkedTo->SetValueAsString(linkFilter ? kept : all, {});
+
+    pugi::xml_node node = parent.append_child(GetElementType().c_str());
+    WritePropertiesAndArrays(node, flags, true);
+
+    if (linkFilter)
+        m_linkedTo->SetValueAsString(all, {});
+    node.prepend_attribute("UID") = m_uid.c_str();
+    TDefVersion* version = GetDefaultsVersion();
+    node.append_attribute("defaultversion") = version ? version->Ident().c_str() : "";
+    for (auto& child : m_children)
+        child->SaveToXml(node, flags, linkFilter);
+    return node;
+}
+
+bool TElement::LoadFromXml(const pugi::xml_node& node, XmlFlags flags, UidList* uidMap) {
+    LoadPropertiesFromXml(node, flags);
+    std::string stored = AttrText(node, "UID");
+    if (uidMap)
+        uidMap->Add(stored, this);
+    else if (!stored.empty())
+        m_uid = stored;
+    return LoadChildren(node, flags, uidMap);
+}
+
+bool TElement::LoadChildren(const pugi::xml_node& node, XmlFlags flags, UidList* uidMap) {
+    bool result = true;
+    for (pugi::xml_node child : node.children()) {
+        if (child.type() != pugi::node_element || SameText(child.name(), "prop"))
+            continue;
+        TElement* e = CreateByName(child.name(), *this, 0);
+        if (e)
+            result = e->LoadFromXml(child, flags, uidMap);
+    }
+    return result;
+}
+
+std::string TElement::CopyToClipboard() {
+    pugi::xml_document doc;
+    pugi::xml_node root = doc.append_child("vyrclipboard");
+    SaveToXml(root, 0, nullptr);
+    return XmlToBytes(doc);
+}
+
+} // namespace quillon

@@ -1,0 +1,146 @@
+#include "model/elements/TVYRElement.h"
+
+#include "model/elements/ElementKinds.h"
+#include "model/elements/TVYRArray.h"
+#include "util/Text.h"
+
+#include <cmath>
+
+namespace quillon {
+
+TVYRElement::TVYRElement(TVYRElement* parent) : m_parent(parent) {}
+
+TVYRElement::~TVYRElement() = default;
+
+bool TVYRElement::CheckElectricityFactor(const TVYRProperty* factor, std::string& text) const {
+    if (!factor || factor->GetValueAsFloat() != 0 || factor->HasDefault())
+        return false;
+    text = "Please include the electricity emissions factor";
+    return true;
+}
+
+TVYRProperty* TVYRElement::AddProperty(std::unique_ptr<TVYRProperty> property) {
+    TVYRProperty* p = property.get();
+    m_owned.push_back(std::move(property));
+    if (!p->Ident().empty()) {
+        m_properties.push_back(p);
+        m_propertyByKey.emplace(UpperCase(p->Ident()), p);
+    }
+    return p;
+}
+
+TVYRProperty* TVYRElement::FindProperty(std::string_view ident) const {
+    auto it = m_propertyByKey.find(UpperCase(ident));
+    return it == m_propertyByKey.end() ? nullptr : it->second;
+}
+
+TVYRArray* TVYRElement::AddArray(std::string_view name, const RowClassInfo& rowClass) {
+    m_ownedArrays.push_back(std::make_unique<TVYRArray>(this, rowClass));
+    m_arrays.emplace_back(std::string(name), m_ownedArrays.back().get());
+    return m_ownedArrays.back().get();
+}
+
+TVYRArray* TVYRElement::FindArray(std::string_view name) const {
+    for (const auto& [key, array] : m_arrays)
+        if (SameText(key, name))
+            return array;
+    return nullptr;
+}
+
+void TVYRElement::AssignProperties(const TVYRElement& source) {
+    for (TVYRProperty* p : m_properties)
+        if (TVYRProperty* other = source.FindProperty(p->Ident()))
+            p->Assign(*other);
+}
+
+std::string TVYRElement::GetPropertyText(std::string_view name, bool shortName,
+                                         const NumberFormat& format) const {
+    if (SameText(name, "ElementType"))
+        return GetElementType();
+    if (SameText(name, "ModuleTitle"))
+        return GetModuleTitle();
+    if (TVYRProperty* p = FindProperty(name))
+        return p->GetDisplayText(shortName, format);
+    return {};
+}
+
+bool TVYRElement::ReadDefaultCell(TDefVersion& version, const TFilterGUID& filter,
+                                  TDefProperty& defaults, const std::string& ident,
+                                  std::string& text) {
+    FilterRows rows;
+    if (!version.ResolveFilterRows(filter, rows))
+        return false;
+    text = defaults.LookupDefault(ident, rows, 0).value;
+    return !text.empty();
+}
+
+int TVYRElement::FillCodeList(TDefVersion& version, const std::string& mapIdent,
+                              const ItemFilter& filter, ChoiceList& list) {
+    std::vector<MapItem> items;
+    version.FillMapItems(mapIdent, 0, filter, items);
+    list.clear();
+    for (MapItem& item : items)
+        list.push_back({std::move(item.text), item.row});
+    return static_cast<int>(list.size());
+}
+
+void TVYRElement::WritePropertiesAndArrays(pugi::xml_node node, XmlFlags flags, bool withArrays) {
+    for (TVYRProperty* p : m_properties)
+        p->WriteXml(node);
+    if (!withArrays)
+        return;
+    for (const auto& [name, array] : m_arrays) {
+        if (array->IsDefault && !array->IsCalcDefault)
+            continue;
+        pugi::xml_node prop = node.child("prop");
+        if (!prop)
+            prop = node.append_child("prop");
+        pugi::xml_node a = prop.append_child(name.c_str());
+        a.append_attribute("isCalcDefault") = array->IsCalcDefault ? "1" : "0";
+        for (int i = 0; i < array->Count(); ++i)
+            array->Row(i)->SaveToXml(a, flags, nullptr);
+    }
+}
+
+pugi::xml_node TVYRElement::SaveToXml(pugi::xml_node parent, XmlFlags flags,
+                                      const std::vector<std::string>* linkFilter) {
+    pugi::xml_node node = parent.append_child(GetElementType().c_str());
+    WritePropertiesAndArrays(node, flags, false);
+    return node;
+}
+
+void TVYRElement::ReadArray(TVYRArray& array, const pugi::xml_node& node, XmlFlags flags) {
+    array.Clear();
+    array.IsDefault = false;
+    pugi::xml_attribute calc = node.attribute("isCalcDefault");
+    array.IsCalcDefault = calc && std::string_view(calc.value()) == "1";
+    for (pugi::xml_node row : node.children()) {
+        if (row.type() != pugi::node_element || !IsRegisteredElementName(row.name()))
+            continue;
+        array.AddRow()->LoadFromXml(row, flags, nullptr);
+    }
+}
+
+bool TVYRElement::LoadPropertiesFromXml(const pugi::xml_node& node, XmlFlags flags) {
+    for (pugi::xml_attribute a : node.attributes())
+        if (TVYRProperty* p = FindProperty(a.name()))
+            p->ReadXmlValue(a.value());
+    pugi::xml_node prop = node.child("prop");
+    if (!prop)
+        return true;
+    for (pugi::xml_node child : prop.children()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        if (TVYRProperty* p = FindProperty(child.name()))
+            p->ReadXmlValue(child.text().get());
+        else if (TVYRArray* array = GetRowClass() ? nullptr : FindArray(child.name()))
+            ReadArray(*array, child, flags);
+    }
+    return true;
+}
+
+bool TVYRElement::LoadFromXml(const pugi::xml_node& node, XmlFlags flags, UidList* uidMap) {
+    return LoadPropertiesFromXml(node, flags);
+}
+
+} // namespace quillon

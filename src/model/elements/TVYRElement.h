@@ -1,0 +1,119 @@
+#pragma once
+
+#include "model/elements/UidList.h"
+#include "model/properties/NumberFormat.h"
+#include "model/properties/PropertyOwner.h"
+#include "model/properties/TVYRProperty.h"
+
+#include <pugixml.hpp>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace quillon {
+
+class TVYRArray;
+struct RowClassInfo;
+
+// Flags of the XML readers and writers, passed through to every element.
+using XmlFlags = int;
+
+// Anything that owns typed properties: a node of the project tree or a row of a table. Holds the
+// properties and the row tables in the order registered and finds them by name without regard
+// to case.
+class TVYRElement : public PropertyOwner {
+public:
+    ~TVYRElement() override;
+    TVYRElement(const TVYRElement&) = delete;
+    TVYRElement& operator=(const TVYRElement&) = delete;
+
+    // Creates and registers the element's own properties and arrays.
+    virtual void CreateProperties() {}
+    // Binds hooks and dependencies between the properties.
+    virtual void LinkProperties() {}
+    // True, with "Please include the electricity emissions factor", when factor exists, is 0 and
+    // has no default from the defaults file.
+    virtual bool CheckElectricityFactor(const TVYRProperty* factor, std::string& text) const;
+    // Clears the changed mark (rows pass it to their module).
+    virtual void ClearModified() = 0;
+    // Sets the changed mark (rows pass it to their module).
+    void SetModified() override = 0;
+    // Writes the element as a child of parent and returns the node written; linkFilter lists the
+    // "UID=UID" pairs of the links kept (all links when null).
+    virtual pugi::xml_node SaveToXml(pugi::xml_node parent, XmlFlags flags,
+                                     const std::vector<std::string>* linkFilter);
+    // Reads the attributes and the "prop" child; true.
+    virtual bool LoadPropertiesFromXml(const pugi::xml_node& node, XmlFlags flags);
+    // Reads the element from its node; uidMap, when given, receives (stored UID, element).
+    virtual bool LoadFromXml(const pugi::xml_node& node, XmlFlags flags, UidList* uidMap);
+    // Links to the elements named by "linkedto" (rows and the base do nothing).
+    virtual void ResolveLinks(const UidList& uids) {}
+    // Called after all links of a tree exist.
+    virtual void AfterLinks(const UidList& uids) {}
+    // The element name in the file.
+    virtual std::string GetElementType() const = 0;
+    // The row class of a row; null for other elements.
+    virtual const RowClassInfo* GetRowClass() const { return nullptr; }
+    // The title of the module kind; empty for the base.
+    virtual std::string GetModuleTitle() const { return {}; }
+    // Copies every property that both elements have.
+    virtual void AssignProperties(const TVYRElement& source);
+    // "ElementType", "ModuleTitle", a property's short display text, else empty.
+    virtual std::string GetPropertyText(std::string_view name, bool shortName,
+                                        const NumberFormat& format = {}) const;
+
+    // Reads the text of the property's default cell for the chain filter; false when the filter
+    // does not resolve or no value is found.
+    bool ReadDefaultCell(TDefVersion& version, const TFilterGUID& filter, TDefProperty& defaults,
+                         const std::string& ident, std::string& text) override;
+    // The ordered choice list of a code list of version.
+    int FillCodeList(TDefVersion& version, const std::string& mapIdent, const ItemFilter& filter,
+                     ChoiceList& list) override;
+
+    // Registers property under its Ident (one without an Ident is kept but not registered);
+    // returns it, owned by the element.
+    TVYRProperty* AddProperty(std::unique_ptr<TVYRProperty> property);
+    // Creates a property of class P owned by this element and registers it.
+    template <class P, class... Args> P* Add(Args&&... args) {
+        auto p = std::make_unique<P>(this, std::forward<Args>(args)...);
+        P* raw = p.get();
+        AddProperty(std::move(p));
+        return raw;
+    }
+    // The registered property with that Ident (without regard to case), or null.
+    TVYRProperty* FindProperty(std::string_view ident) const;
+    // Registers a new empty row array of rowClass under name; owned by the element.
+    TVYRArray* AddArray(std::string_view name, const RowClassInfo& rowClass);
+    // The array registered under name (without regard to case), or null.
+    TVYRArray* FindArray(std::string_view name) const;
+
+    // The registered properties in registration order.
+    const std::vector<TVYRProperty*>& Properties() const { return m_properties; }
+    // The arrays in registration order, with their names.
+    const std::vector<std::pair<std::string, TVYRArray*>>& Arrays() const { return m_arrays; }
+    // The owning element: the tree parent, or the module of a row.
+    TVYRElement* Parent() const { return m_parent; }
+
+protected:
+    explicit TVYRElement(TVYRElement* parent);
+
+    // Writes properties and (for tree nodes) arrays into node.
+    void WritePropertiesAndArrays(pugi::xml_node node, XmlFlags flags, bool withArrays);
+    // Reads the "prop" child's array element into the array.
+    void ReadArray(TVYRArray& array, const pugi::xml_node& node, XmlFlags flags);
+
+    TVYRElement* m_parent;
+
+private:
+    std::vector<std::unique_ptr<TVYRProperty>> m_owned;
+    std::vector<TVYRProperty*> m_properties;
+    std::unordered_map<std::string, TVYRProperty*> m_propertyByKey;
+    std::vector<std::unique_ptr<TVYRArray>> m_ownedArrays;
+    std::vector<std::pair<std::string, TVYRArray*>> m_arrays;
+};
+
+} // namespace quillon

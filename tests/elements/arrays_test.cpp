@@ -1,0 +1,156 @@
+#include "TestModules.h"
+
+#include <gtest/gtest.h>
+
+using namespace quillon;
+using namespace quillon::testing;
+
+namespace {
+
+// Defaults for crop production: a yield by feedstock, a fuel (list) by fuel type, fertiliser
+// rows, and a second value set for the second crop module of a chain.
+const char* kDefaults = R"(<VYR><versions><version ident="20130101000000">
+<maps>
+<map ident="Country">GB=|United Kingdom
+FR=|France</map>
+<map ident="FuelTypeProduced">ETH=|Ethanol
+BD=|Biodiesel</map>
+<map ident="FeedstockType">WH=|Wheat
+RA=|Rape</map>
+<map ident="Fueltype">DI=|Diesel
+U=|Unknown
+NG=|Natural gas</map>
+</maps>
+<modules><module ident="CropProduction1">
+<values ident="1">
+<prop ident="CropYield">*,*,0=7.5|T|0|UK wheat
+*,*,1=3.1</prop>
+<prop ident="Fuel">*,1=2</prop>
+<prop ident="Fertilisers" cols="FertType,FertAmount">*=N|C|1|,180;P,40||2|</prop>
+</values>
+<values ident="2"><prop ident="CropYield">*=99</prop></values>
+</module></modules>
+</version></versions></VYR>)";
+
+class Defaults : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterTestClasses();
+        defaults.LoadFromXmlText(kDefaults);
+        root = TElement::CreateRoot<TElement>(0);
+        root->SetDefaultsDocument(&defaults);
+        head = TElement::CreateIn<TestHead>(*root, 0);
+        SetChain("GB", "ETH", "WH");
+        crop = TElement::CreateIn<TestModule>(*root, 0);
+        ASSERT_TRUE(head->Link(crop));
+    }
+    void SetChain(const char* country, const char* fuel, const char* feedstock) {
+        head->FindProperty("CountryOrigin")->SetValueAsString(country, {});
+        head->FindProperty("FuelTypeProduced")->SetValueAsString(fuel, {});
+        head->FindProperty("FeedstockType")->SetValueAsString(feedstock, {});
+    }
+
+    TDefDefaults defaults;
+    std::unique_ptr<TElement> root;
+    TestHead* head = nullptr;
+    TestModule* crop = nullptr;
+};
+
+} // namespace
+
+TEST_F(Defaults, ModuleTakesListPlainAndTableDefaultsForItsChain) {
+    EXPECT_EQ(crop->GetFilterGuids().FeedstockType, "WH");
+    crop->ApplyDefaults(false);
+    EXPECT_EQ(crop->yield->GetValueAsFloat(), 7.5L);
+    EXPECT_EQ(crop->yield->Magnitude(), "T");
+    EXPECT_EQ(crop->yield->ReferenceIndex(), 0);
+    EXPECT_EQ(crop->yield->DefaultDetail(), "UK wheat");
+    // No line for fuel type row 0: the list takes its first choice, the unknown entry.
+    EXPECT_EQ(crop->fuel->GetValueAsString({}), "U");
+    ASSERT_EQ(crop->fertilisers->Count(), 2);
+    EXPECT_TRUE(crop->fertilisers->IsDefault);
+    EXPECT_EQ(crop->fertilisers->GetCellText(1, "FertType", true), "P");
+    EXPECT_EQ(crop->fertilisers->Row(0)->FindProperty("FertAmount")->GetValueAsFloat(), 180);
+    EXPECT_EQ(crop->fertilisers->Row(0)->FindProperty("FertType")->Magnitude(), "C");
+    EXPECT_EQ(crop->fertilisers->Row(1)->FindProperty("FertAmount")->ReferenceIndex(), 2);
+
+    // Another chain: the row number of the fuel default becomes that row's GUID.
+    SetChain("FR", "BD", "RA");
+    crop->note->SetValueAsString("mine", {});
+    crop->ApplyDefaults(false);
+    EXPECT_EQ(crop->yield->GetValueAsFloat(), 3.1L);
+    EXPECT_EQ(crop->fuel->GetValueAsString({}), "NG");
+    EXPECT_EQ(crop->note->GetValueAsString({}), "mine");
+
+    // Forced: user values go back to default; the caption is layout and stays.
+    crop->yield->SetValueAsFloat(5);
+    crop->CaptionProperty().SetValueAsString("Field 1", {});
+    EXPECT_TRUE(crop->ApplyDefaults(true));
+    EXPECT_TRUE(crop->yield->IsDefault());
+    EXPECT_TRUE(crop->note->IsDefault());
+    EXPECT_EQ(crop->GetNodeText(), "Field 1");
+}
+
+TEST_F(Defaults, UnknownChainGuidLeavesValuesAlone) {
+    crop->yield->SetValueAsFloat(4);
+    crop->ApplyDefaults(false);
+    SetChain("GB", "ETH", "NOT-IN-LIST");
+    crop->yield->ResetToDefault();
+    crop->ApplyDefaults(false);
+    // The default found for the known chain stays in place.
+    EXPECT_EQ(crop->yield->GetValueAsFloat(), 7.5L);
+    // Without a chain head the filter holds "INV", which no code list has.
+    auto* loose = TElement::CreateIn<TestModule>(*root, 1);
+    EXPECT_EQ(loose->GetFilterGuids().Country, "INV");
+    EXPECT_EQ(loose->yield->GetValueAsFloat(), 0);
+    EXPECT_EQ(loose->fertilisers->Count(), 0);
+}
+
+TEST_F(Defaults, SecondModuleOfAKindUsesTheSecondValueSet) {
+    auto* second = TElement::CreateIn<TestModule>(*root, 0);
+    auto* third = TElement::CreateIn<TestModule>(*root, 0);
+    ASSERT_TRUE(crop->Link(second));
+    ASSERT_TRUE(second->Link(third));
+    root->ApplyDefaults(false);
+    EXPECT_EQ(crop->yield->GetValueAsFloat(), 7.5L);
+    EXPECT_EQ(second->yield->GetValueAsFloat(), 99);
+    EXPECT_EQ(third->yield->GetValueAsFloat(), 7.5L); // no set "3": set "1"
+}
+
+TEST_F(Defaults, ActualRowsSurviveDefaultsUnlessForcedAndResetRebuildsThem) {
+    crop->ApplyDefaults(false);
+    TVYRArray& rows = *crop->fertilisers;
+    rows.IsDefault = false;
+    rows.DeleteRow(1);
+    rows.Row(0)->FindProperty("FertAmount")->SetValueAsFloat(150);
+    root->ClearModified();
+
+    // Not forced: the actual table keeps its rows, no row is added; the actual cell stays.
+    EXPECT_TRUE(rows.ApplyDefaultRows("FertType,FertAmount|K,10;S,20", false, "", "", ""));
+    ASSERT_EQ(rows.Count(), 1);
+    EXPECT_EQ(rows.GetCellText(0, "FertType", true), "K");
+    EXPECT_EQ(rows.Row(0)->FindProperty("FertAmount")->GetValueAsFloat(), 150);
+    EXPECT_FALSE(rows.IsDefault);
+
+    EXPECT_TRUE(rows.ResetToDefault());
+    EXPECT_TRUE(crop->Modified());
+    ASSERT_EQ(rows.Count(), 2);
+    EXPECT_EQ(rows.Row(0)->FindProperty("FertAmount")->GetValueAsFloat(), 10);
+    EXPECT_TRUE(rows.IsDefault);
+    EXPECT_FALSE(rows.ResetToDefault());
+    EXPECT_EQ(rows.GetCellText(5, "FertType", true), "");
+    EXPECT_EQ(rows.GetCellText(0, "NoSuchColumn", true), "");
+}
+
+TEST_F(Defaults, TableWarnsWhenRelatedInputsAreActual) {
+    TVYRArray& rows = *crop->fertilisers;
+    crop->yield->AddRelatedInput(&rows, "Fertilisers");
+    crop->note->AddRelatedInput(&rows, "Fertilisers");
+    EXPECT_FALSE(rows.HasWarning());
+    crop->yield->SetValueAsFloat(8);
+    EXPECT_EQ(rows.GetWarningText(), "please also provide actual data for \"Yield, Note\"");
+    rows.IsDefault = false;
+    EXPECT_FALSE(rows.HasWarning());
+    rows.OnCheckRelated = [](const TVYRArray&) { return true; };
+    EXPECT_TRUE(rows.HasWarning());
+}

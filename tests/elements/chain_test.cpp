@@ -1,0 +1,162 @@
+#include "TestModules.h"
+
+#include <gtest/gtest.h>
+
+using namespace quillon;
+using namespace quillon::testing;
+
+namespace {
+
+// A month-like root holding a chain head F, crop production C and conversion V, linked
+// F -> C -> V, with a defaults version of the given date (and so methodology period).
+class Chain : public ::testing::Test {
+protected:
+    void SetUpChain(const char* versionIdent) {
+        RegisterTestClasses();
+        std::string xml = std::string("<VYR><versions><version ident=\"") + versionIdent +
+                          "\"/></versions></VYR>";
+        defaults.LoadFromXmlText(xml);
+        root = TElement::CreateRoot<TElement>(0);
+        root->SetDefaultsDocument(&defaults);
+        f = TElement::CreateIn<TestHead>(*root, 0);
+        c = TElement::CreateIn<TestModule>(*root, 0);
+        v = TElement::CreateIn<TestModule>(*root, 0);
+        v->kind = 16;
+        ASSERT_TRUE(f->Link(c));
+        ASSERT_TRUE(c->Link(v));
+    }
+    void SetUp() override { SetUpChain("20110101000000"); } // period 2
+
+    TDefDefaults defaults;
+    std::unique_ptr<TElement> root;
+    TestHead* f = nullptr;
+    TestModule* c = nullptr;
+    TestModule* v = nullptr;
+};
+
+} // namespace
+
+TEST_F(Chain, HeadChainAndLinkRules) {
+    std::vector<TElement*> chain;
+    v->CollectChain(chain, true);
+    EXPECT_EQ(chain, (std::vector<TElement*>{f, c, v}));
+    EXPECT_EQ(c->ChainHead(false), f);
+    EXPECT_EQ(f->ChainHead(false), nullptr);
+    EXPECT_EQ(f->ChainHead(true), f);
+    EXPECT_EQ(v->FindKind(kKindFuelChain1, true, false, true), f);
+    EXPECT_EQ(f->FindKind(16, true, false, false), v);
+
+    auto* other = TElement::CreateIn<TestModule>(*root, 0);
+    auto* loose = TElement::CreateIn<TestModule>(*root, 0);
+    struct Case {
+        const char* trace;
+        TElement* from;
+        TElement* to;
+        bool allowed;
+    } cases[] = {
+        {"cycle", v, c, false},
+        {"cycle to the head", v, f, false},
+        {"itself", c, c, false},
+        {"already linked", f, c, false},
+        {"target has an upstream element", other, c, false},
+        {"nothing", f, nullptr, false},
+        {"free module", v, loose, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.trace);
+        EXPECT_EQ(k.from->CanLinkTo(k.to), k.allowed);
+    }
+    EXPECT_FALSE(other->Link(c));
+    EXPECT_EQ(c->Upstream(), (std::vector<TElement*>{f}));
+}
+
+TEST_F(Chain, FreeingAModuleRemovesItsLinksOnBothSides) {
+    root->TakeChild(c).reset();
+    EXPECT_TRUE(f->Downstream().empty());
+    EXPECT_TRUE(v->Upstream().empty());
+    EXPECT_EQ(root->ChildCount(), 2);
+}
+
+TEST_F(Chain, OccurrenceCountsModulesOfTheKindUpstream) {
+    auto* second = TElement::CreateIn<TestModule>(*root, 0);
+    ASSERT_TRUE(v->Link(second));
+    EXPECT_EQ(c->KindCount({8}), 1);
+    EXPECT_EQ(v->KindCount({8}), 1);
+    EXPECT_EQ(second->KindCount({8}), 2);
+    EXPECT_EQ(second->KindCount({8, 16}), 3);
+    EXPECT_EQ(f->KindCount({8}), 0);
+}
+
+TEST_F(Chain, ContributionsFollowTheProductRule) {
+    c->emissions = 1000;
+    v->yieldFactor = 0.4L;
+    v->allocation = 0.6L;
+    EXPECT_NEAR(static_cast<double>(c->ContributionToChain()), 1500.0, 1e-9);
+    v->allocation = 0; // a zero factor counts as absent
+    EXPECT_NEAR(static_cast<double>(c->ContributionToChain()), 2500.0, 1e-9);
+
+    v->emissions = 500;
+    EXPECT_NEAR(static_cast<double>(f->ChainTotal()), 3000.0, 1e-9);
+    EXPECT_NEAR(static_cast<double>(v->PercentOfChain()), 500.0 / 3000.0, 1e-12);
+    // Only the first branch is followed.
+    auto* branch = TElement::CreateIn<TestModule>(*root, 0);
+    branch->yieldFactor = 0.5L;
+    ASSERT_TRUE(c->Link(branch));
+    EXPECT_NEAR(static_cast<double>(c->ContributionToChain()), 2500.0, 1e-9);
+}
+
+TEST_F(Chain, TotalUpToHere) {
+    c->emissions = 1000;
+    v->emissions = 100;
+    v->yieldFactor = 0.4L;
+    v->allocation = 0.6L;
+    EXPECT_NEAR(static_cast<double>(v->TotalUpToHere()), 100 + 1000 / 0.4 * 0.6, 1e-9);
+    v->yieldFactor = 0; // not divided
+    EXPECT_NEAR(static_cast<double>(v->TotalUpToHere()), 100 + 1000 * 0.6, 1e-9);
+    c->emissions = 0;
+    v->allocation = 0.5L;
+    EXPECT_NEAR(static_cast<double>(v->TotalUpToHere()), 100, 1e-9);
+}
+
+TEST_F(Chain, ResultsTextAndReportValues) {
+    c->emissions = 374.5;
+    v->emissions = 625.5;
+    std::string html = c->GetResultsHtml();
+    EXPECT_EQ(html, "Total for this module: <b>374</b> kg(CO2e)/t(crop) <br>"
+                    "Contribution of this module to fuel chain: <b>374</b> kg(CO2e)/t(biofuel) <br>"
+                    "Percentage contribution to chain: <b>37</b> % <br>"
+                    "Total emissions up to this module: <b>374</b> kg(CO2e)/t(output) <br>");
+    c->emissions = 0;
+    EXPECT_NE(c->GetResultsHtml().find("Total for this module: <b>---</b>"), std::string::npos);
+    EXPECT_EQ(c->GetPropertyText("TotalModule", false), "0");
+    EXPECT_EQ(v->GetPropertyText("TotalContribution", false), "626");
+    EXPECT_EQ(v->GetPropertyText("metodology", false), "2");
+    EXPECT_EQ(v->GetPropertyText("CompanyType", false), "127");
+    EXPECT_EQ(v->GetPropertyText("ElementType", false), "Conversion1");
+    EXPECT_EQ(v->GetPropertyText("ModuleTitle", false),
+              "Renewable fuel plant or oil seed crush/mill");
+}
+
+class ChainPeriod1 : public Chain {
+protected:
+    void SetUp() override { SetUpChain("20100101000000"); }
+};
+
+TEST_F(ChainPeriod1, WholeNumbersTiesToEven) {
+    struct Case {
+        long double emissions;
+        long double expected;
+    } cases[] = {{1234.5L, 1234}, {1235.5L, 1236}, {-2.5L, -2}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(static_cast<double>(k.emissions));
+        v->emissions = k.emissions;
+        EXPECT_EQ(v->ContributionToChain(), k.expected);
+        EXPECT_EQ(f->ChainTotal(), k.expected);
+        EXPECT_EQ(v->TotalUpToHere(), k.expected);
+    }
+    // Rounded at each step: 1000.4 -> 1000, then / 0.3 = 3333.33 -> 3333.
+    c->emissions = 1000.4L;
+    v->emissions = 0;
+    v->yieldFactor = 0.3L;
+    EXPECT_EQ(c->ContributionToChain(), 3333);
+}

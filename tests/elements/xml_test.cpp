@@ -1,0 +1,168 @@
+#include "TestModules.h"
+#include "util/Xml.h"
+
+#include <gtest/gtest.h>
+
+using namespace quillon;
+using namespace quillon::testing;
+
+namespace {
+
+struct Tree {
+    std::unique_ptr<TElement> root = TElement::CreateRoot<TElement>(0);
+};
+
+// Writes the children of root under a "doc" node and reads them into a fresh root, resolving
+// the links as the project reader does.
+std::unique_ptr<TElement> RoundTrip(TElement& root, pugi::xml_document& doc) {
+    pugi::xml_node top = doc.append_child("doc");
+    for (int i = 0; i < root.ChildCount(); ++i)
+        root.Child(i)->SaveToXml(top, 0, nullptr);
+    auto copy = TElement::CreateRoot<TElement>(0);
+    for (pugi::xml_node n : top.children())
+        if (TElement* e = TElement::CreateByName(n.name(), *copy, 0))
+            e->LoadFromXml(n, 0, nullptr);
+    UidList uids;
+    copy->CollectUids(uids);
+    copy->ResolveLinks(uids);
+    copy->AfterLinks(uids);
+    return copy;
+}
+
+std::vector<std::string> AttributeNames(const pugi::xml_node& n) {
+    std::vector<std::string> names;
+    for (pugi::xml_attribute a : n.attributes())
+        names.push_back(a.name());
+    return names;
+}
+
+} // namespace
+
+TEST(ElementXml, ModuleAttributesInOrderAndLinksRoundTrip) {
+    RegisterTestClasses();
+    Tree t;
+    auto* f = TElement::CreateIn<TestHead>(*t.root, 0);
+    auto* c = TElement::CreateIn<TestModule>(*t.root, 0);
+    auto* d = TElement::CreateIn<TestModule>(*t.root, 0);
+    c->note->SetValueAsString("wet year", {});
+    c->CaptionProperty().SetValueAsString("Wheat field", {});
+    c->XPos().SetValueAsInteger(100);
+    ASSERT_TRUE(f->Link(c));
+    ASSERT_TRUE(c->Link(d));
+
+    pugi::xml_document doc;
+    pugi::xml_node top = doc.append_child("doc");
+    pugi::xml_node written = c->SaveToXml(top, 0, nullptr);
+    EXPECT_STREQ(written.name(), "CropProduction1");
+    EXPECT_EQ(AttributeNames(written), (std::vector<std::string>{"UID", "Note", "Caption", "xPos",
+                                                                 "linkedto", "defaultversion"}));
+    EXPECT_EQ(written.attribute("UID").value(), c->UID());
+    EXPECT_EQ(c->UID().size(), 36u);
+    EXPECT_EQ(written.attribute("linkedto").value(), d->UID());
+    // A module without links still carries an empty "linkedto".
+    EXPECT_STREQ(d->SaveToXml(top, 0, nullptr).attribute("linkedto").value(), "");
+
+    pugi::xml_document again;
+    auto copy = RoundTrip(*t.root, again);
+    ASSERT_EQ(copy->ChildCount(), 3);
+    TElement* c2 = copy->Child(1);
+    EXPECT_EQ(c2->UID(), c->UID());
+    EXPECT_EQ(c2->FindProperty("note")->GetValueAsString({}), "wet year");
+    EXPECT_EQ(c2->Upstream(), (std::vector<TElement*>{copy->Child(0)}));
+    EXPECT_EQ(c2->Downstream(), (std::vector<TElement*>{copy->Child(2)}));
+    EXPECT_FALSE(c2->FindProperty("CropYield")->IsDefault() == false);
+}
+
+TEST(ElementXml, UnknownLinksAreDroppedAndUnplacedModulesPlaced) {
+    RegisterTestClasses();
+    pugi::xml_document doc;
+    ParseXmlText(R"(<doc>
+<Conversion1 UID="EEEE" linkedto="CCCC"/>
+<CropProduction1 UID="AAAA" xPos="100" yPos="40" linkedto="BBBB,GONE,bbbb,CCCC"/>
+<Conversion1 UID="bbbb"/>
+<Conversion1 UID="CCCC" xPos="7"/>
+<Nonsense UID="DDDD"/>
+</doc>)",
+                 doc);
+    auto root = TElement::CreateRoot<TElement>(0);
+    bool ok = root->LoadChildren(doc.child("doc"), 0, nullptr);
+    EXPECT_TRUE(ok);
+    ASSERT_EQ(root->ChildCount(), 4);
+    UidList uids;
+    root->CollectUids(uids);
+    root->ResolveLinks(uids);
+    TElement* a = root->Child(1);
+    TElement* b = root->Child(2);
+    TElement* c = root->Child(3);
+    EXPECT_EQ(a->LinkedTo().Text(), "bbbb");
+    EXPECT_EQ(a->Downstream(), (std::vector<TElement*>{b}));
+    // 100 + 32 + 16 rounded to a multiple of 15.
+    EXPECT_EQ(b->XPos().Value(), 147);
+    EXPECT_EQ(b->YPos().Value(), 40);
+    // A refused link still places the module, but only where it has no position.
+    EXPECT_EQ(c->XPos().Value(), 7);
+    EXPECT_EQ(c->YPos().Value(), 40);
+}
+
+TEST(ElementXml, UidMapKeepsNewUidsAndLinkFilterDropsOutsideLinks) {
+    RegisterTestClasses();
+    Tree t;
+    auto* a = TElement::CreateIn<TestModule>(*t.root, 0);
+    auto* b = TElement::CreateIn<TestModule>(*t.root, 0);
+    auto* outside = TElement::CreateIn<TestModule>(*t.root, 0);
+    ASSERT_TRUE(a->Link(b));
+    ASSERT_TRUE(a->Link(outside));
+    std::vector<std::string> filter{a->UID() + "=" + b->UID()};
+
+    pugi::xml_document doc;
+    pugi::xml_node top = doc.append_child("vyrclipboard");
+    pugi::xml_node na = a->SaveToXml(top, 0, &filter);
+    b->SaveToXml(top, 0, &filter);
+    EXPECT_EQ(std::string(na.attribute("linkedto").value()), b->UID());
+    // The filter lasts for the write only.
+    EXPECT_EQ(a->LinkedTo().Text(), b->UID() + "," + outside->UID());
+
+    // Pasting: new UIDs, links resolved through the map of stored UIDs.
+    auto paste = TElement::CreateRoot<TElement>(0);
+    UidList map;
+    paste->LoadChildren(top, 0, &map);
+    paste->ResolveLinks(map);
+    ASSERT_EQ(paste->ChildCount(), 2);
+    EXPECT_NE(paste->Child(0)->UID(), a->UID());
+    EXPECT_EQ(paste->Child(0)->Downstream(), (std::vector<TElement*>{paste->Child(1)}));
+    EXPECT_EQ(map.Find(a->UID()), paste->Child(0));
+}
+
+TEST(ElementXml, ArraysWrittenOnlyWhenActualOrCalculated) {
+    RegisterTestClasses();
+    Tree t;
+    auto* m = TElement::CreateIn<TestModule>(*t.root, 0);
+    m->fertilisers->ApplyDefaultRows("FertType,FertAmount|N,180", true, "", "", "");
+    pugi::xml_document doc;
+    pugi::xml_node n = m->SaveToXml(doc.append_child("doc"), 0, nullptr);
+    EXPECT_FALSE(n.child("prop"));
+
+    struct Case {
+        bool calculated;
+        const char* marker;
+    } cases[] = {{true, "1"}, {false, "0"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.marker);
+        m->fertilisers->IsDefault = false;
+        m->fertilisers->IsCalcDefault = k.calculated;
+        m->fertilisers->Row(0)->FindProperty("FertType")->SetValueAsString("N", {});
+        m->fertilisers->Row(0)->FindProperty("FertAmount")->SetValueAsFloat(95.5L);
+        pugi::xml_document d;
+        pugi::xml_node w = m->SaveToXml(d.append_child("doc"), 0, nullptr);
+        pugi::xml_node array = w.child("prop").child("Fertilisers");
+        ASSERT_TRUE(array);
+        EXPECT_STREQ(array.attribute("isCalcDefault").value(), k.marker);
+        auto copy = RoundTrip(*t.root, d);
+        auto* m2 = static_cast<TestModule*>(copy->Child(0));
+        EXPECT_FALSE(m2->fertilisers->IsDefault);
+        EXPECT_EQ(m2->fertilisers->IsCalcDefault, k.calculated);
+        ASSERT_EQ(m2->fertilisers->Count(), 1);
+        EXPECT_EQ(m2->fertilisers->GetCellText(0, "FertType", true), "N");
+        EXPECT_EQ(m2->fertilisers->Row(0)->FindProperty("FertAmount")->GetValueAsFloat(), 95.5L);
+    }
+}
