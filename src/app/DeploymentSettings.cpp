@@ -1,0 +1,98 @@
+#include "app/DeploymentSettings.h"
+
+#include "util/Error.h"
+#include "util/Files.h"
+#include "util/Text.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace quillon {
+
+const char* const DeploymentSettings::kDefaultCodecKeySuffix =
+    "qwubn~\xC3\xB3trza!hgpemwuv\xC3\xABkbnttyqyq+hamvzpbnvtelww%ab*";
+const char* const DeploymentSettings::kDefaultProxyKey = "an v4ult k3ys hobo";
+
+namespace {
+
+// True when the UTF-8 text survives the trip to Windows-1252 and back unchanged.
+bool FitsCp1252(const std::string& text) {
+    return Cp1252ToUtf8(Utf8ToCp1252(text)) == text;
+}
+
+} // namespace
+
+DeploymentSettings ReadDeploymentSettings(const std::string& path) {
+    DeploymentSettings settings;
+    if (!FileExists(path))
+        return settings;
+    std::string content = ReadFileBytes(path);
+    if (content.rfind("\xEF\xBB\xBF", 0) == 0)
+        content.erase(0, 3);
+    std::size_t lineStart = 0;
+    int lineNumber = 0;
+    for (const std::string& line : quillon::SplitLines(content)) {
+        ++lineNumber;
+        std::size_t offset = lineStart;
+        lineStart += line.size() + 1;
+        std::string trimmed = Trim(line);
+        if (trimmed.empty() || trimmed[0] == '#')
+            continue;
+        std::string where = path + ", line " + std::to_string(lineNumber);
+        std::size_t eq = line.find('=');
+        if (eq == std::string::npos)
+            throw ParseError(where + ": expected name=value", static_cast<std::ptrdiff_t>(offset));
+        std::string name = Trim(std::string_view(line).substr(0, eq));
+        std::string value = line.substr(eq + 1);
+        if (!FitsCp1252(value))
+            throw ParseError(where + ": the value holds characters outside Windows-1252",
+                             static_cast<std::ptrdiff_t>(offset));
+        if (name == "CodecKeySuffix")
+            settings.codecKeySuffix = value;
+        else if (name == "ProxyKey")
+            settings.proxyKey = value;
+        else
+            throw ParseError(where + ": unknown setting \"" + name + "\"",
+                             static_cast<std::ptrdiff_t>(offset));
+    }
+    return settings;
+}
+
+const DeploymentSettings& Deployment() {
+    static const DeploymentSettings settings = ReadDeploymentSettings(
+        (std::filesystem::path(ExecutableFolder()) / kDeploymentSettingsFileName).string());
+    return settings;
+}
+
+std::string ExecutablePath() {
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : exe.string();
+}
+
+std::string ExecutableFolder() {
+    return std::filesystem::path(ExecutablePath()).parent_path().string();
+}
+
+std::string UserAppDataFolder() {
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/')
+        return xdg;
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return (std::filesystem::path(home) / ".config").string();
+    return {};
+}
+
+std::string CommonAppDataFolder() {
+    if (const char* dirs = std::getenv("XDG_CONFIG_DIRS"); dirs && *dirs == '/') {
+        std::string first = Split(dirs, ':').front();
+        if (!first.empty())
+            return first;
+    }
+    return "/etc/xdg";
+}
+
+AppVersion CurrentAppVersion() {
+    return {QUILLON_VERSION_MAJOR, QUILLON_VERSION_MINOR, QUILLON_VERSION_PATCH};
+}
+
+} // namespace quillon

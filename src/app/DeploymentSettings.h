@@ -1,0 +1,57 @@
+#pragma once
+
+#include <string>
+
+namespace quillon {
+
+// Settings fixed by a deployment rather than by a user: every installation that is to read the
+// same protected projects and proxy files must carry the same values. They are read from
+// "quillon.settings" beside the executable; a missing file or a missing setting keeps the default.
+struct DeploymentSettings {
+    // The default of codecKeySuffix, in UTF-8.
+    static const char* const kDefaultCodecKeySuffix;
+    // The default of proxyKey.
+    static const char* const kDefaultProxyKey;
+
+    // Appended to the save date of a protected project to make its cipher key.
+    std::string codecKeySuffix = kDefaultCodecKeySuffix;
+    // The text from which the cipher key of the proxy settings file is derived.
+    std::string proxyKey = kDefaultProxyKey;
+};
+
+// The name of the settings file that ships beside the executable.
+inline constexpr const char* kDeploymentSettingsFileName = "quillon.settings";
+
+// Reads a settings file of "name=value" lines (UTF-8; the value is everything after the first "=";
+// blank lines and lines starting with "#" are skipped). A missing file gives the defaults; throws
+// FileError when it cannot be read and ParseError naming the line for an unknown name, a line
+// without "=" or a value that Windows-1252 cannot hold.
+DeploymentSettings ReadDeploymentSettings(const std::string& path);
+
+// The settings of this installation, read once from the file beside the executable.
+const DeploymentSettings& Deployment();
+
+// The full path of the running executable (empty when the system does not tell it).
+std::string ExecutablePath();
+
+// The folder of the running executable, with no trailing separator.
+std::string ExecutableFolder();
+
+// The user's folder for application settings ($XDG_CONFIG_HOME, else ~/.config); empty when there
+// is none.
+std::string UserAppDataFolder();
+
+// The folder of settings shared by all users (the first of $XDG_CONFIG_DIRS, else /etc/xdg).
+std::string CommonAppDataFolder();
+
+// The version of the application: major, minor and build numbers.
+struct AppVersion {
+    int major = 0;
+    int minor = 0;
+    int build = 0;
+};
+
+// The version this program was built as.
+AppVersion CurrentAppVersion();
+
+} // namespace quillon

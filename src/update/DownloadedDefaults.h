@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quillon {
+
+class TDefDefaults;
+
+// Judges a downloaded defaults file against the defaults in use: -1 when it needs a newer
+// application than major.minor, 1 when it is newer than current, 0 when it is not, -100 when it
+// does not parse or holds no version at all.
+int CheckDownloadedDefaults(const TDefDefaults& current, std::string_view xmlText, int major,
+                            int minor);
+
+// The backup name of a defaults file about to be replaced: ".xml" replaced by "." + the
+// replaced document's Lastmodification + ".xml".
+std::string DefaultsBackupName(const std::string& fileName, const std::string& lastModification);
+
+// Replaces current's file by the downloaded text, keeping the previous file under its backup
+// name (an existing backup of that name is kept as it is), then reads the file again. Throws
+// ParseError when the text is not a defaults document with versions, FileError when the file
+// cannot be written (the previous file then stays in place).
+void InstallDefaults(TDefDefaults& current, std::string_view xmlText);
+
+} // namespace quillon

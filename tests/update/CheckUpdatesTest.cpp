@@ -1,0 +1,155 @@
+// Judging and installing downloaded defaults, and the check-updates command against a local
+// server.
+#include "NetFixtures.h"
+#include "cli/Commands.h"
+#include "defaults/Defaults.h"
+#include "update/DownloadedDefaults.h"
+#include "util/Error.h"
+#include "util/Files.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <utime.h>
+
+namespace quillon {
+namespace {
+
+using namespace nettest;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+// A defaults document with one version, modified at lastModified, that needs the application
+// version minMajor.0 and names its download addresses.
+std::string DefaultsXml(const std::string& lastModified, int minMajor = 1,
+                        const std::string& base = "") {
+    std::string urls =
+        base.empty() ? std::string()
+                     : " UpgradeURL=\"" + base + "/up\" DefaultsURL=\"" + base + "/defaults.xml\"";
+    return "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n<VYR>\r\n  <versions "
+           "Lastmodification=\"" +
+           lastModified + "\"" + urls + ">\r\n    <version MinAppVersionMajor=\"" +
+           std::to_string(minMajor) +
+           "\" MinAppVersionMinor=\"0\" ident=\"20210101000000\"/>\r\n  </versions>\r\n</VYR>\r\n";
+}
+
+TEST(DownloadedDefaults, Judgement) {
+    ScratchFolder dir;
+    WriteFileAtomic(dir / "defaults.xml", DefaultsXml("20240601120000"));
+    TDefDefaults current(dir / "defaults.xml");
+    current.LoadFromFile();
+    ASSERT_EQ(current.Versions().Count(), 1);
+    const std::pair<const char*, std::pair<std::string, int>> cases[] = {
+        {"newer", {DefaultsXml("20240701120000"), 1}},
+        {"same", {DefaultsXml("20240601120000"), 0}},
+        {"older", {DefaultsXml("20230101120000"), 0}},
+        {"needs a newer program", {DefaultsXml("20240701120000", 2), -1}},
+        {"not XML", {"<VYR><versions", -100}},
+        {"an HTML page", {"<html><body>Moved</body></html>", -100}},
+        {"no version", {"<VYR><versions Lastmodification=\"20990101000000\"/></VYR>", -100}},
+    };
+    for (const auto& [what, c] : cases) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(CheckDownloadedDefaults(current, c.first, 1, 0), c.second);
+    }
+}
+
+TEST(DownloadedDefaults, InstallKeepsTheFirstBackup) {
+    ScratchFolder dir;
+    std::string file = dir / "defaults.xml";
+    std::string original = DefaultsXml("20240601120000");
+    WriteFileAtomic(file, original);
+    ::chmod(file.c_str(), 0444);
+    TDefDefaults current(file);
+    current.LoadFromFile();
+
+    EXPECT_THROW(InstallDefaults(current, "<html/>"), ParseError);
+    EXPECT_EQ(ReadFileBytes(file), original);
+
+    InstallDefaults(current, DefaultsXml("20240701120000"));
+    EXPECT_EQ(current.Versions().Lastmodification, "20240701120000");
+    EXPECT_EQ(ReadFileBytes(dir / "defaults.20240601120000.xml"), original);
+    // A second install over the same old stamp leaves the first backup as it was.
+    WriteFileAtomic(file, DefaultsXml("20240601120000", 1, "http://changed"));
+    current.LoadFromFile();
+    InstallDefaults(current, DefaultsXml("20240801120000"));
+    EXPECT_EQ(ReadFileBytes(dir / "defaults.20240601120000.xml"), original);
+    EXPECT_EQ(current.Versions().Lastmodification, "20240801120000");
+}
+
+class CheckUpdatesCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("XDG_CONFIG_HOME", (m_config / "").c_str(), 1);
+        ::setenv("XDG_CONFIG_DIRS", (m_config / "all").c_str(), 1);
+    }
+    void TearDown() override {
+        ::unsetenv("XDG_CONFIG_HOME");
+        ::unsetenv("XDG_CONFIG_DIRS");
+    }
+
+    int Run(std::vector<std::string> args) {
+        args.insert(args.begin(), "quillon-cli");
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        m_out.str("");
+        m_err.str("");
+        return cli::Run(static_cast<int>(argv.size()), argv.data(), m_out, m_err);
+    }
+
+    ScratchFolder m_config;
+    ScratchFolder m_site;
+    ScratchFolder m_local;
+    std::ostringstream m_out, m_err;
+};
+
+TEST_F(CheckUpdatesCommand, ReportsAndInstallsOnlyWhenAsked) {
+    HttpServer server(m_site.Path().string());
+    std::string base = "http://127.0.0.1:" + std::to_string(server.Port());
+    std::string local = m_local / "defaults.xml";
+    std::string installed = DefaultsXml("20240601120000", 1, base);
+    WriteFileAtomic(local, installed);
+    std::string published = DefaultsXml("20240901120000", 1, base);
+    WriteFileAtomic(m_site / "defaults.xml", published);
+    fs::create_directories(m_site.Path() / "up");
+    WriteFileAtomic(m_site / "up/Quillon-upgrades.xml",
+                    "<upgrades><upgrade name=\"Quillon-1.1.0.zip\" v1=\"1\" v2=\"1\" bld=\"0\" "
+                    "lastWrite=\"20240901120000\" beta=\"0\" date=\"20240902080000\">"
+                    "<info>Faster reports</info></upgrade></upgrades>");
+
+    EXPECT_EQ(Run({"check-updates", "--defaults", local}), 0) << m_err.str();
+    EXPECT_THAT(m_out.str(), HasSubstr("Proxy: none"));
+    EXPECT_THAT(m_out.str(), HasSubstr("(if modified since 2024.06.01 12:00:05)"));
+    EXPECT_THAT(m_out.str(), HasSubstr("the application would ask to install them"));
+    EXPECT_THAT(m_out.str(), HasSubstr("2024.09.02 08:00: v. 1.1 build 0 - Faster reports"));
+    EXPECT_EQ(ReadFileBytes(local), installed);
+
+    EXPECT_EQ(Run({"check-updates", "--defaults", local, "--install-defaults"}), 0);
+    EXPECT_THAT(m_out.str(), HasSubstr("Installed them"));
+    EXPECT_EQ(ReadFileBytes(local), published);
+    EXPECT_EQ(ReadFileBytes(m_local / "defaults.20240601120000.xml"), installed);
+
+    // The server's file dates from before the installed file's modification: "not modified".
+    utimbuf june2024{1717243200, 1717243200};
+    ::utime((m_site / "defaults.xml").c_str(), &june2024);
+    EXPECT_EQ(Run({"check-updates", "--defaults", local}), 0);
+    EXPECT_THAT(m_out.str(), HasSubstr("status 304"));
+    EXPECT_THAT(m_out.str(), HasSubstr("up to date"));
+}
+
+TEST_F(CheckUpdatesCommand, FailedChecksChangeNothing) {
+    std::string base = "http://127.0.0.1:" + std::to_string(FreePort());
+    std::string local = m_local / "defaults.xml";
+    WriteFileAtomic(local, DefaultsXml("20240601120000", 1, base));
+    EXPECT_EQ(Run({"check-updates", "--defaults", local, "--install-defaults"}), 3);
+    EXPECT_THAT(m_out.str(), HasSubstr("Connection refused"));
+    EXPECT_THAT(m_out.str(), Not(HasSubstr("Installed")));
+
+    EXPECT_EQ(Run({"check-updates", "--defaults", m_local / "missing.xml"}), 2);
+    EXPECT_THAT(m_err.str(), HasSubstr("defaults file not found"));
+}
+
+} // namespace
+} // namespace quillon
