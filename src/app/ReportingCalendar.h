@@ -30,8 +30,14 @@ struct PeriodChoice {
 // year.
 class ReportingCalendar {
 public:
-    // The calendar when no project is open.
+    // The calendar when no project is open, in the UK scheme.
     ReportingCalendar() = default;
+    // The calendar when no project is open, in a scheme.
+    static ReportingCalendar WithoutProject(int scheme) {
+        ReportingCalendar c;
+        c.m_scheme = scheme;
+        return c;
+    }
     // The calendar of a project with that company type (any value outside 0..3 means unset) and
     // scheme.
     ReportingCalendar(int companyType, int scheme)
