@@ -9,7 +9,9 @@ packages=(
     libcli11-dev nlohmann-json3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev
-    unzip zip python3 openssl tinyproxy
+    unzip zip python3
+    libreoffice-calc-nogui
+    openssl tinyproxy
 )
 
 missing=()

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <filesystem>
 #include <mutex>
+#include <new>
 #include <random>
 #include <thread>
 
@@ -32,7 +33,7 @@ struct Transfer {
     std::string statusLine; // the last response's status line (redirects replace it)
 };
 
-size_t OnBody(char* data, size_t size, size_t count, void* user) {
+size_t OnBody(char* data, size_t size, size_t count, void* user) noexcept {
     auto* t = static_cast<Transfer*>(user);
     size_t n = size * count;
     if (t->file) {
@@ -46,16 +47,25 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
         t->tooLong = true;
         return 0;
     }
-    t->memory->append(data, n);
+    try {
+        t->memory->append(data, n);
+    } catch (const std::bad_alloc&) {
+        t->tooLong = true;
+        return 0;
+    }
     return n;
 }
 
-size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+size_t OnHeader(char* data, size_t size, size_t count, void* user) noexcept {
     auto* t = static_cast<Transfer*>(user);
     size_t n = size * count;
     std::string_view line(data, n);
-    if (line.substr(0, 5) == "HTTP/")
-        t->statusLine = Trim(line);
+    try {
+        if (line.substr(0, 5) == "HTTP/")
+            t->statusLine = Trim(line);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
     return n;
 }
 
@@ -63,6 +73,21 @@ std::string TempNameBeside(const std::string& path) {
     std::random_device rd;
     return path + ".part" + std::to_string(rd() % 1000000);
 }
+
+// The file a download is written to before it replaces the target; closed and deleted unless the
+// download succeeded and it was renamed.
+struct TempFile {
+    std::string path;
+    std::FILE* file = nullptr;
+    ~TempFile() {
+        if (file)
+            std::fclose(file);
+        if (!path.empty()) {
+            std::error_code ec;
+            fs::remove(path, ec);
+        }
+    }
+};
 
 struct CurlHandle {
     CURL* curl = curl_easy_init();
@@ -111,7 +136,7 @@ void TthBackgroundDownload::Execute() {
 }
 
 void TthBackgroundDownload::Perform() {
-    std::string tempFile;
+    TempFile temp;
     if (FileMode()) {
         std::error_code ec;
         if (fs::exists(m_targetFile, ec) && !m_overwrite) {
@@ -121,7 +146,7 @@ void TthBackgroundDownload::Perform() {
         }
         // The body goes to a file beside the target, which replaces the target only when the
         // download succeeded: a failed download never destroys the previous copy.
-        tempFile = TempNameBeside(m_targetFile);
+        temp.path = TempNameBeside(m_targetFile);
     }
 
     InitCurlOnce();
@@ -133,15 +158,15 @@ void TthBackgroundDownload::Perform() {
     }
     Transfer transfer;
     transfer.memory = &m_result;
-    std::FILE* file = nullptr;
     if (FileMode()) {
-        file = std::fopen(tempFile.c_str(), "wbx");
-        if (!file) {
+        temp.file = std::fopen(temp.path.c_str(), "wbx");
+        if (!temp.file) {
             m_status = errno;
-            m_statusText = std::strerror(errno);
+            m_statusText = std::strerror(m_status);
+            temp.path.clear();
             return;
         }
-        transfer.file = file;
+        transfer.file = temp.file;
     }
 
     char errorBuffer[CURL_ERROR_SIZE] = {};
@@ -187,10 +212,10 @@ void TthBackgroundDownload::Perform() {
     }
 
     CURLcode rc = curl_easy_perform(curl);
-    if (file) {
-        if (std::fclose(file) != 0 && transfer.fileError == 0)
+    if (temp.file) {
+        if (std::fclose(temp.file) != 0 && transfer.fileError == 0)
             transfer.fileError = errno ? errno : EIO;
-        file = nullptr;
+        temp.file = nullptr;
     }
 
     long code = 0;
@@ -225,19 +250,15 @@ void TthBackgroundDownload::Perform() {
         m_result.clear();
     } else if (FileMode()) {
         std::error_code ec;
-        fs::rename(tempFile, m_targetFile, ec);
+        fs::rename(temp.path, m_targetFile, ec);
         if (ec) {
             m_status = ec.value();
             m_statusText = ec.message();
             m_result.clear();
         } else {
             m_result = m_targetFile;
-            tempFile.clear();
+            temp.path.clear();
         }
-    }
-    if (!tempFile.empty()) {
-        std::error_code ec;
-        fs::remove(tempFile, ec);
     }
 }
 
