@@ -221,8 +221,9 @@ TEST(ProtectedFile, PasswordQuestions) {
         try {
             auto q = Open(file, c.given, answers.Prompt());
             EXPECT_EQ(q ? "open" : "cancel", std::string(c.outcome));
-            if (q)
+            if (q) {
                 EXPECT_EQ(q->Password(), "right");
+            }
         } catch (const Error& e) {
             EXPECT_STREQ(e.what(), c.outcome);
         }
