@@ -313,6 +313,7 @@ TEST_F(FuelChainTest, Warnings) {
 
 TEST_F(FuelChainTest, DefaultIntensityOutsideACompliantRegionWarnsInTheIrishScheme) {
     project->scheme = 1;
+    SetMonth(2017, 5, 1, 2017, 5, 31, 2017);
     auto* head = MakeHead("FT-FAME");
     head->FeedstockType().SetValueAsString("FS-WHEAT", {});
     head->CountryOrigin().SetValueAsString("C-GB", {});
@@ -325,6 +326,9 @@ TEST_F(FuelChainTest, DefaultIntensityOutsideACompliantRegionWarnsInTheIrishSche
     head->NUTS2Region().SetValueAsString("R-UKC1", {}); // compliant
     EXPECT_FALSE(head->DefaultIntensityWarning());
     head->NUTS2Region().SetValueAsString("R-UKC2", {});
+    SetMonth(2018, 5, 1, 2018, 5, 31, 2018); // NUTS rules no longer apply
+    EXPECT_FALSE(head->DefaultIntensityWarning());
+    SetMonth(2017, 5, 1, 2017, 5, 31, 2017);
     project->scheme = 0;
     EXPECT_FALSE(head->DefaultIntensityWarning());
 }
