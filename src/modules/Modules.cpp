@@ -1,11 +1,27 @@
 #include "modules/Modules.h"
 
+#include "model/elements/ElementKinds.h"
 #include "modules/CropProduction.h"
+#include "modules/FuelChain.h"
+
+#include <mutex>
 
 namespace quillon {
+namespace {
+
+void RegisterFuelChainClasses() {
+    RegisterElementClass(kKindFuelChain1, [] { return std::make_unique<TElemFuelChain1>(); });
+    RegisterElementClass(kKindFuelChain2, [] { return std::make_unique<TElemFuelChain2>(); });
+}
+
+} // namespace
 
 void RegisterModuleClasses() {
-    RegisterCropModuleClasses();
+    static std::once_flag once;
+    std::call_once(once, [] {
+        RegisterCropModuleClasses();
+        RegisterFuelChainClasses();
+    });
 }
 
 } // namespace quillon

@@ -2,7 +2,8 @@
 
 namespace quillon {
 
-// Registers every module class and row class of the emission modules (called once at start).
+// Registers the classes of every module kind and row class with the element registry; calling it
+// again does nothing more.
 void RegisterModuleClasses();
 
 } // namespace quillon
