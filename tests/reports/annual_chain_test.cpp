@@ -1,0 +1,192 @@
+#include "cli/Commands.h"
+#include "defaults/Defaults.h"
+#include "model/elements/ProjectFile.h"
+#include "model/elements/TElemMonth.h"
+#include "model/elements/TElemProject.h"
+#include "model/elements/TElemYear.h"
+#include "modules/FuelChain.h"
+#include "modules/Modules.h"
+#include "reports/AnnualReport.h"
+#include "util/Files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace quillon {
+namespace {
+
+const std::string kDefaults = std::string(QUILLON_TEST_DATA) + "/fuelchain/defaults.xml";
+
+// The choices of one chain, as GUIDs of the fuel chain fixture's code lists.
+struct ChainSpec {
+    const char* fuelType;
+    const char* feedstock;
+    const char* country;
+    const char* standard;
+    const char* landUse;
+    long double quantityIn;
+    long double quantityOut;
+    long double intensity; // entered for a head that stands alone, g CO2e/MJ
+};
+
+// A project with the year 2018 holding two months of liquid fuel chains, over the fixture
+// defaults (methodology period 4).
+class AnnualChainTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterProjectClasses();
+        RegisterModuleClasses();
+        defaults.LoadFromFile(kDefaults);
+        project = TElement::CreateRoot<TElemProject>(0);
+        project->SetDefaultsDocument(&defaults);
+        project->CompanyType().SetValueAsInteger(0);
+        year = TElement::CreateIn<TElemYear>(*project, 0);
+        year->SetYearCode(20180);
+        for (const char* code : {"1", "2"})
+            TElement::CreateIn<TElemMonth>(*year, 0)->CaptionProperty().SetValueAsString(code, {});
+    }
+
+    TElemFuelChain1* AddChain(int month, const ChainSpec& spec) {
+        auto* head = TElement::CreateIn<TElemFuelChain1>(*year->Month(month), 1);
+        head->FuelTypeProduced().SetValueAsString(spec.fuelType, {});
+        head->FeedstockType().SetValueAsString(spec.feedstock, {});
+        head->CountryOrigin().SetValueAsString(spec.country, {});
+        head->Standard().SetValueAsString(spec.standard, {});
+        head->LandUse301105().SetValueAsString(spec.landUse, {});
+        head->FuelQuantity().SetValueAsFloat(spec.quantityIn);
+        head->FuelQuantityOutput().SetValueAsFloat(spec.quantityOut);
+        head->TotalContributionMJWhenAlone().SetValueAsFloat(spec.intensity);
+        return head;
+    }
+
+    TDefDefaults defaults;
+    std::unique_ptr<TElemProject> project;
+    TElemYear* year = nullptr;
+};
+
+TEST_F(AnnualChainTest, ChainFiguresReadTheChoicesAndTheReportedFacts) {
+    struct Case {
+        const char* name;
+        ChainSpec spec;
+        long double reported;
+    };
+    const std::vector<Case> cases = {
+        {"all four known", {"FT-FAME", "FS-RAPE", "C-FR", "S-QS", "LU-CROP", 10, 8, 30}, 1},
+        {"standard None is not reported",
+         {"FT-FAME", "FS-RAPE", "C-FR", "S-NONE", "LU-CROP", 10, 8, 30},
+         0.75L},
+        {"unknown codes", {"FT-FAME", "FS-UNK", "C-UNK", "S-UNK", "LU-UNK", 10, 8, 30}, 0},
+        {"only the country", {"FT-FAME", "FS-UNK", "C-GB", "S-UNK", "LU-UNK", 10, 8, 30}, 0.25L},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TElemFuelChain1* head = AddChain(0, c.spec);
+        const AnnualChainFigures f = ChainFiguresOf(*head, 0);
+        EXPECT_EQ(f.ReportedFraction, c.reported);
+        EXPECT_EQ(f.FuelType, "Biodiesel");
+        EXPECT_EQ(f.Volume, 8);                         // the quantity out for suppliers of fuel
+        EXPECT_EQ(ChainFiguresOf(*head, 2).Volume, 10); // the quantity in for electricity
+        EXPECT_DOUBLE_EQ(double(f.CarbonIntensity), 30);
+        EXPECT_DOUBLE_EQ(double(f.GhgSaving), double(head->GhgSaving()));
+        EXPECT_GT(f.GhgSaving, 0);
+    }
+    const AnnualChainFigures known =
+        ChainFiguresOf(dynamic_cast<TElemFuelChain&>(*year->Month(0)->FuelChain(0)), 0);
+    EXPECT_EQ(known.FeedstockType, "Rapeseed");
+    EXPECT_EQ(known.Origin, "France");
+    EXPECT_EQ(known.Standard, "Qualifying standard");
+    EXPECT_EQ(known.LandUse, "Cropland");
+}
+
+TEST_F(AnnualChainTest, YearSumsEveryMonthAndProjectsWithoutTheYearAddNothing) {
+    AddChain(0, {"FT-FAME", "FS-RAPE", "C-FR", "S-QS", "LU-CROP", 400, 300, 20});
+    AddChain(1, {"FT-FAME", "FS-RAPE", "C-FR", "S-QS", "LU-CROP", 50, 100, 40});
+    AddChain(1, {"FT-ETH", "FS-WHEAT", "C-GB", "S-QS", "LU-CROP", 60, 0, 40});
+
+    auto other = TElement::CreateRoot<TElemProject>(0);
+    TElement::CreateIn<TElemYear>(*other, 0)->SetYearCode(20190);
+
+    const AnnualTables tables = BuildAnnualTables({other.get(), project.get()}, 20180);
+    EXPECT_EQ(tables.YearCode, 20180);
+    ASSERT_EQ(tables.Table1.size(), 1u); // the ethanol chain put out nothing
+    EXPECT_EQ(tables.Table1[0].FuelType, "Biodiesel");
+    EXPECT_DOUBLE_EQ(double(tables.Table1[0].QtyPercent), 100);
+    EXPECT_DOUBLE_EQ(double(tables.Table1[0].AvgCarbonIntensity), 25);
+    EXPECT_DOUBLE_EQ(double(tables.Table1[0].DataReportedPercent), 100);
+    // The qualifying standard brings its environmental level.
+    EXPECT_DOUBLE_EQ(double(tables.Table1[0].MeetingStandardsPercent), 100);
+    ASSERT_EQ(tables.Table2.size(), 1u);
+    EXPECT_EQ(tables.Table2[0].Country, "France");
+
+    // Electricity generators report the fuel going in: 400 at 20 and 50 at 40.
+    project->CompanyType().SetValueAsInteger(2);
+    const AnnualTables generators = BuildAnnualTables({project.get()}, 20180);
+    ASSERT_EQ(generators.Table1.size(), 2u);
+    EXPECT_DOUBLE_EQ(double(generators.Table1[0].AvgCarbonIntensity), 22.2);
+    EXPECT_EQ(generators.Table1[1].FuelType, "Bioethanol");
+
+    EXPECT_TRUE(BuildAnnualTables({project.get()}, 20170).Table1.empty());
+}
+
+// Runs quillon-cli with the arguments; returns the exit code and the output.
+int RunCli(std::vector<std::string> args, std::string& out, std::string& err) {
+    args.insert(args.begin(), "quillon-cli");
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    std::ostringstream o, e;
+    const int code = cli::Run(static_cast<int>(argv.size()), argv.data(), o, e);
+    out = o.str();
+    err = e.str();
+    return code;
+}
+
+TEST_F(AnnualChainTest, CommandWritesTheWorkbookAndPrintsTheTables) {
+    AddChain(0, {"FT-FAME", "FS-RAPE", "C-FR", "S-QS", "LU-CROP", 400, 300, 20});
+    AddChain(1, {"FT-FAME", "FS-RAPE", "C-FR", "S-QS", "LU-CROP", 50, 100, 40});
+    const fs::path folder =
+        fs::temp_directory_path() / ("quillon-annual-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::string file = (folder / "supplier.ulx").string();
+    WriteProjectFile(*project, file, {});
+
+    std::string out, err;
+    const std::string workbook = (folder / "overview.xls").string();
+    ASSERT_EQ(RunCli({"report", "annual", "--year", "20180", "--defaults", kDefaults, "--tables",
+                      "-o", workbook, file},
+                     out, err),
+              0)
+        << err;
+    EXPECT_NE(out.find("Biodiesel\tRapeseed\t100\t"), std::string::npos) << out;
+    EXPECT_NE(out.find("\t25\t"), std::string::npos) << out;
+    const std::string bytes = ReadFileBytes(workbook);
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(bytes.substr(0, 2), std::string("\xFF\xFE"));
+
+    // Without -o and --tables the workbook goes beside the first project.
+    ASSERT_EQ(
+        RunCli({"report", "annual", "--year", "20180", "--defaults", kDefaults, file}, out, err), 0)
+        << err;
+    EXPECT_TRUE(FileExists((folder / "Year overview 2018.xls").string()));
+
+    // An unreadable project stops the report before anything is written.
+    const std::string broken = (folder / "broken.ulx").string();
+    WriteFileAtomic(broken, "<vyr");
+    EXPECT_NE(RunCli({"report", "annual", "--year", "20180", "--defaults", kDefaults, "-o",
+                      (folder / "none.xls").string(), file, broken},
+                     out, err),
+              0);
+    EXPECT_NE(err.find("broken.ulx"), std::string::npos) << err;
+    EXPECT_FALSE(FileExists((folder / "none.xls").string()));
+    fs::remove_all(folder);
+}
+
+} // namespace
+} // namespace quillon
