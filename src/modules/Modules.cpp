@@ -1,7 +1,10 @@
 #include "modules/Modules.h"
 
 #include "model/elements/ElementKinds.h"
+#include "model/elements/TElemMonth.h"
+#include "modules/CropProduction.h"
 #include "modules/FuelChain.h"
+#include "modules/REDResults.h"
 
 #include <mutex>
 
@@ -11,13 +14,25 @@ namespace {
 void RegisterFuelChainClasses() {
     RegisterElementClass(kKindFuelChain1, [] { return std::make_unique<TElemFuelChain1>(); });
     RegisterElementClass(kKindFuelChain2, [] { return std::make_unique<TElemFuelChain2>(); });
+    SetReportingPeriodReader([](TElement& element, ReportingPeriodInfo& info) {
+        auto* month = dynamic_cast<TElemMonth*>(&element);
+        if (!month)
+            return false;
+        info.firstDay = month->StartDate();
+        info.lastDay = month->EndDate();
+        info.yearValue = month->ParentYearValue();
+        return true;
+    });
 }
 
 } // namespace
 
 void RegisterModuleClasses() {
     static std::once_flag once;
-    std::call_once(once, [] { RegisterFuelChainClasses(); });
+    std::call_once(once, [] {
+        RegisterCropModuleClasses();
+        RegisterFuelChainClasses();
+    });
 }
 
 } // namespace quillon
