@@ -1,0 +1,23 @@
+#include "modules/Modules.h"
+
+#include "model/elements/ElementKinds.h"
+#include "modules/FuelChain.h"
+
+#include <mutex>
+
+namespace quillon {
+namespace {
+
+void RegisterFuelChainClasses() {
+    RegisterElementClass(kKindFuelChain1, [] { return std::make_unique<TElemFuelChain1>(); });
+    RegisterElementClass(kKindFuelChain2, [] { return std::make_unique<TElemFuelChain2>(); });
+}
+
+} // namespace
+
+void RegisterModuleClasses() {
+    static std::once_flag once;
+    std::call_once(once, [] { RegisterFuelChainClasses(); });
+}
+
+} // namespace quillon
