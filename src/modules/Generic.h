@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/elements/TElement.h"
+#include "modules/FuelChain.h"
 
 namespace quillon {
 
@@ -12,7 +13,7 @@ class TVYRfloatWithUnit;
 
 // The generic module: stands in for modules whose emissions were calculated elsewhere, with
 // their total emissions, their efficiency and the share of emissions kept by the output.
-class TElemGeneric : public TElement {
+class TElemGeneric : public TElement, public ReplacingModule {
 public:
     int GetKind() const override { return 23; }
     std::string GetEditorClass() const override { return "TfmGeneric"; }
@@ -36,7 +37,7 @@ public:
 
     // True when a replaced module was not reported with actual data, which keeps the chain
     // from the accuracy level of actual data for the entire chain.
-    bool ReplacedDataNotActual() const;
+    bool ReplacedDataNotActual() const override;
 
 private:
     TVYRfloatWithUnit* m_efficiency = nullptr;

@@ -2,6 +2,7 @@
 
 #include "model/properties/TVYRList.h"
 #include "model/properties/TVYRfloat.h"
+#include "modules/FuelChain.h"
 #include "util/Numbers.h"
 #include "util/Text.h"
 
@@ -41,22 +42,13 @@ std::string HeadListText(TElement& element, std::string_view ident) {
 }
 
 long double HeadFuelLHV(TElement& element) {
-    TVYRList* fuel = ChainFuelType(element);
-    if (!fuel)
-        return 0;
-    long long type = 0;
-    if (TryParseInt(Trim(fuel->ColumnOfValue("FuelTypeType")), type) && (type & 2) != 0) {
-        TVYRProperty* other = element.ChainHead(true)->FindProperty("OtherFuelLHV");
-        return other ? other->GetValueAsFloat() / 1000 : 0;
-    }
-    return NumberOrZero(fuel->ColumnOfValue("FuelLHVperkg"));
+    auto* head = dynamic_cast<TElemFuelChain*>(element.ChainHead(true));
+    return head ? head->FuelLHV() : 0.0L;
 }
 
 int HeadReportingBand(TElement& element) {
-    TElement* head = element.ChainHead(true);
-    if (!head)
-        return 0;
-    return static_cast<int>(ParseIntOr(head->GetPropertyText("ReportingBand", true), 0));
+    auto* head = dynamic_cast<TElemFuelChain*>(element.ChainHead(true));
+    return head ? head->ReportingBand() : 0;
 }
 
 std::string CountryPassedDown(TElement& module) {

@@ -1,7 +1,12 @@
 #include "modules/Modules.h"
 
 #include "model/elements/ElementKinds.h"
+#include "modules/Conversion.h"
+#include "modules/Depot.h"
 #include "modules/FuelChain.h"
+#include "modules/Generic.h"
+#include "modules/Storage.h"
+#include "modules/Transport.h"
 
 #include <mutex>
 
@@ -17,7 +22,14 @@ void RegisterFuelChainClasses() {
 
 void RegisterModuleClasses() {
     static std::once_flag once;
-    std::call_once(once, [] { RegisterFuelChainClasses(); });
+    std::call_once(once, [] {
+        RegisterFuelChainClasses();
+        RegisterStorageClasses();
+        RegisterTransportClasses();
+        RegisterConversionClasses();
+        RegisterDepotClasses();
+        RegisterGenericClass();
+    });
 }
 
 } // namespace quillon
