@@ -164,10 +164,10 @@ C700=|700 bar</map>
 // 3 (2012) and 5 (2022).
 inline std::string ModuleDefaultsXml() {
     std::string xml = "<VYR><versions>";
-    for (const char* ident : {"20100101000000", "20110101000000", "20120101000000",
-                              "20220101000000"})
-        xml += std::string("<version ident=\"") + ident + "\">" + kModuleDefaultsBody +
-               "</version>";
+    for (const char* ident :
+         {"20100101000000", "20110101000000", "20120101000000", "20220101000000"})
+        xml +=
+            std::string("<version ident=\"") + ident + "\">" + kModuleDefaultsBody + "</version>";
     return xml + "</versions></VYR>";
 }
 

@@ -1,5 +1,4 @@
 #include "ChainFixture.h"
-
 #include "model/properties/TVYRfloatWithUnit.h"
 #include "modules/Conversion.h"
 #include "modules/ConversionRows.h"
