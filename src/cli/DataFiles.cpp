@@ -1,6 +1,8 @@
 #include "cli/DataFiles.h"
 
+#include "defaults/Defaults.h"
 #include "util/Error.h"
+#include "util/Files.h"
 #include "util/Text.h"
 
 #include <cstdlib>
@@ -29,6 +31,22 @@ std::string DefaultsFileOfScheme(const std::string& scheme) {
     if (SameText(scheme, "irish"))
         return (std::filesystem::path(DataFolder()) / "defaults.irish.xml").string();
     throw Error("Unknown scheme \"" + scheme + "\": use uk or irish");
+}
+
+bool LoadDefaultsFile(const std::string& file, const std::string& scheme, TDefDefaults& defaults,
+                      std::ostream& err) {
+    std::string path = file.empty() ? DefaultsFileOfScheme(scheme) : file;
+    if (!FileExists(path)) {
+        err << "quillon-cli: defaults file not found: " << path << '\n';
+        return false;
+    }
+    try {
+        defaults.LoadFromFile(path);
+    } catch (const Error& e) {
+        err << "quillon-cli: cannot read defaults file " << path << ": " << e.what() << '\n';
+        return false;
+    }
+    return true;
 }
 
 } // namespace quillon::cli

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ostream>
 #include <string>
 
 namespace quillon::cli {
@@ -10,5 +11,18 @@ std::string DataFolder();
 
 // The shipped defaults file of a scheme ("uk" or "irish"); throws Error for another scheme.
 std::string DefaultsFileOfScheme(const std::string& scheme);
+
+} // namespace quillon::cli
+
+namespace quillon {
+class TDefDefaults;
+}
+
+namespace quillon::cli {
+
+// Loads FILE, or the shipped defaults of the scheme when FILE is empty, into defaults; on a
+// missing, unreadable or malformed file writes one line to err and returns false.
+bool LoadDefaultsFile(const std::string& file, const std::string& scheme, TDefDefaults& defaults,
+                      std::ostream& err);
 
 } // namespace quillon::cli

@@ -18,18 +18,10 @@ std::string DateText(TDateTime date) {
 
 int DefaultsInfo(const std::string& file, const std::string& scheme, std::ostream& out,
                  std::ostream& err) {
-    std::string path = file.empty() ? DefaultsFileOfScheme(scheme) : file;
-    if (!FileExists(path)) {
-        err << "quillon-cli: defaults file not found: " << path << '\n';
+    TDefDefaults defaults;
+    if (!LoadDefaultsFile(file, scheme, defaults, err))
         return 2;
-    }
-    TDefDefaults defaults(path);
-    try {
-        defaults.LoadFromFile();
-    } catch (const Error& e) {
-        err << "quillon-cli: cannot read defaults file " << path << ": " << e.what() << '\n';
-        return 2;
-    }
+    const std::string& path = defaults.FileName();
     const TDefVersions& versions = defaults.Versions();
     if (versions.Count() == 0) {
         err << "quillon-cli: no versions in defaults file " << path << '\n';

@@ -112,18 +112,10 @@ bool ReportCatalogue(const Outcome& got, const AppVersion& version, std::ostream
 
 int CheckUpdates(const std::string& file, const std::string& scheme, bool install,
                  std::ostream& out, std::ostream& err) {
-    std::string path = file.empty() ? DefaultsFileOfScheme(scheme) : file;
-    if (!FileExists(path)) {
-        err << "quillon-cli: defaults file not found: " << path << '\n';
+    TDefDefaults defaults;
+    if (!LoadDefaultsFile(file, scheme, defaults, err))
         return 2;
-    }
-    TDefDefaults defaults(path);
-    try {
-        defaults.LoadFromFile();
-    } catch (const Error& e) {
-        err << "quillon-cli: cannot read defaults file " << path << ": " << e.what() << '\n';
-        return 2;
-    }
+    const std::string& path = defaults.FileName();
     AppVersion version = CurrentAppVersion();
     TProxyParams proxy;
     LoadProxyParams(proxy);

@@ -5,35 +5,6 @@
 namespace quillon {
 namespace {
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-bool ReadHex(std::string_view s, std::size_t pos, int digits, int& value) {
-    if (pos + digits > s.size())
-        return false;
-    value = 0;
-    for (int k = 0; k < digits; ++k) {
-        int h = HexValue(s[pos + k]);
-        if (h < 0)
-            return false;
-        value = value * 16 + h;
-    }
-    return true;
-}
-
-// Appends the character of an 8-bit code as UTF-8.
-void AppendByte(std::string& out, int code) {
-    char b = static_cast<char>(code & 0xFF);
-    out += Cp1252ToUtf8(std::string_view(&b, 1));
-}
-
 bool IsLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
@@ -70,7 +41,7 @@ std::string UnescapeDefaults(std::string_view s) {
                 value = value * 8 + (d - '0');
             }
             if (ok) {
-                AppendByte(out, value);
+                AppendCp1252Byte(out, static_cast<unsigned char>(value & 0xFF));
                 i += 4;
             } else {
                 out.push_back('\\');
@@ -80,8 +51,9 @@ std::string UnescapeDefaults(std::string_view s) {
         }
         switch (e) {
         case 'x':
-            if (ReadHex(s, i + 2, 2, value)) {
-                AppendByte(out, value);
+            value = static_cast<int>(ReadHexDigits(s, i + 2, 2));
+            if (value >= 0) {
+                AppendCp1252Byte(out, static_cast<unsigned char>(value));
                 i += 4;
             } else {
                 out.push_back('\\');
@@ -90,7 +62,8 @@ std::string UnescapeDefaults(std::string_view s) {
             continue;
         case 'u':
         case 'U':
-            if (ReadHex(s, i + 2, 4, value)) {
+            value = static_cast<int>(ReadHexDigits(s, i + 2, 4));
+            if (value >= 0) {
                 std::string utf8;
                 AppendUtf8(utf8, static_cast<char32_t>(value));
                 // Through the 8-bit code page: characters it lacks become "?".

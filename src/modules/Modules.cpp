@@ -2,6 +2,7 @@
 
 #include "model/elements/ElementKinds.h"
 #include "modules/Conversion.h"
+#include "modules/CropProduction.h"
 #include "modules/Depot.h"
 #include "modules/FuelChain.h"
 #include "modules/Generic.h"
@@ -24,6 +25,7 @@ void RegisterModuleClasses() {
     static std::once_flag once;
     std::call_once(once, [] {
         RegisterFuelChainClasses();
+        RegisterCropModuleClasses();
         RegisterStorageClasses();
         RegisterTransportClasses();
         RegisterConversionClasses();

@@ -2,8 +2,8 @@
 
 namespace quillon {
 
-// Registers the classes of every module kind with the element registry; calling it again does
-// nothing more.
+// Registers the classes of every module kind and the row classes of the emission modules with
+// their registries; calling it again does nothing more.
 void RegisterModuleClasses();
 
 } // namespace quillon

@@ -32,26 +32,6 @@ std::string FileKey(std::string_view proxyKey) {
     return codec::Md5Text(Utf8ToCp1252(proxyKey), codec::Md5Form::Raw);
 }
 
-// Reads "-1"/"0" (any integer) or "True"/"False" in any case; anything else keeps the fallback.
-bool ReadBool(const pugi::xml_node& node, const char* name, bool fallback) {
-    std::string text = AttrText(node, name);
-    long long number = 0;
-    if (TryParseInt(text, number))
-        return number != 0;
-    if (SameText(text, "true"))
-        return true;
-    if (SameText(text, "false"))
-        return false;
-    return fallback;
-}
-
-int ReadInt(const pugi::xml_node& node, const char* name, int fallback) {
-    long long number = 0;
-    if (!TryParseInt(AttrText(node, name), number) || number < INT32_MIN || number > INT32_MAX)
-        return fallback;
-    return static_cast<int>(number);
-}
-
 bool ParseProxyParams(std::string_view bytes, TProxyParams& params) {
     pugi::xml_document doc;
     try {
@@ -64,9 +44,9 @@ bool ParseProxyParams(std::string_view bytes, TProxyParams& params) {
         return false;
     TProxyParams defaults;
     params.server = AttrText(root, "server");
-    params.port = ReadInt(root, "port", defaults.port);
+    params.port = AttrInt(root, "port", defaults.port);
     params.BasicAuthentication =
-        ReadBool(root, "BasicAuthentication", defaults.BasicAuthentication);
+        AttrBool(root, "BasicAuthentication", defaults.BasicAuthentication);
     params.username = AttrText(root, "username");
     params.password = AttrText(root, "password");
     return true;

@@ -17,25 +17,6 @@ void StartEmpty(pugi::xml_document& doc) {
     doc.append_child("upgrades");
 }
 
-int ReadInt(const pugi::xml_node& node, const char* name, int fallback) {
-    long long number = 0;
-    if (!TryParseInt(AttrText(node, name), number) || number < INT32_MIN || number > INT32_MAX)
-        return fallback;
-    return static_cast<int>(number);
-}
-
-bool ReadBool(const pugi::xml_node& node, const char* name, bool fallback) {
-    std::string text = AttrText(node, name);
-    long long number = 0;
-    if (TryParseInt(text, number))
-        return number != 0;
-    if (SameText(text, "true"))
-        return true;
-    if (SameText(text, "false"))
-        return false;
-    return fallback;
-}
-
 TDateTime ReadDate(const pugi::xml_node& node, const char* name) {
     std::string text = AttrText(node, name);
     TDateTime value = text.size() == 14 ? ParseCompactDateTime(text) : 0;
@@ -115,12 +96,12 @@ TUpgradeInfo TUpgradesXML::GetUpgrade(int index) const {
     pugi::xml_node entry = Entry(index);
     TUpgradeInfo info;
     info.name = AttrText(entry, "name");
-    info.v1 = ReadInt(entry, "v1", -1);
-    info.v2 = ReadInt(entry, "v2", -1);
-    info.bld = ReadInt(entry, "bld", -1);
-    info.minbld = ReadInt(entry, "minbld", 0);
+    info.v1 = AttrInt(entry, "v1", -1);
+    info.v2 = AttrInt(entry, "v2", -1);
+    info.bld = AttrInt(entry, "bld", -1);
+    info.minbld = AttrInt(entry, "minbld", 0);
     info.lastWrite = ReadDate(entry, "lastWrite");
-    info.beta = ReadBool(entry, "beta", true);
+    info.beta = AttrBool(entry, "beta", true);
     info.date = ReadDate(entry, "date");
     return info;
 }

@@ -154,7 +154,7 @@ void AppendUtf8(std::string& out, char32_t cp) {
 }
 
 // UTF-8 forms of the bytes 0x80-0xFF.
-const std::array<std::string, 128>& HighTable() {
+static const std::array<std::string, 128>& HighTable() {
     static const auto table = [] {
         std::array<std::string, 128> t;
         for (int b = 0x80; b < 0x100; ++b)
@@ -267,6 +267,36 @@ std::string Utf8ToUtf16LE(std::string_view text) {
         }
     }
     return out;
+}
+
+int HexDigitValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+long ReadHexDigits(std::string_view text, std::size_t pos, std::size_t count) {
+    if (pos + count > text.size())
+        return -1;
+    long value = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        int d = HexDigitValue(text[pos + i]);
+        if (d < 0)
+            return -1;
+        value = value * 16 + d;
+    }
+    return value;
+}
+
+void AppendCp1252Byte(std::string& out, unsigned char byte) {
+    if (byte < 0x80)
+        out.push_back(static_cast<char>(byte));
+    else
+        out += HighTable()[byte - 0x80];
 }
 
 std::string UpperCase(std::string_view text) {

@@ -29,6 +29,15 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian);
 // Encodes UTF-8 text as UTF-16 little-endian (no byte-order mark).
 std::string Utf8ToUtf16LE(std::string_view text);
 
+// The value of a hexadecimal digit (either case), -1 for any other character.
+int HexDigitValue(char c);
+
+// Reads count hexadecimal digits at pos; -1 when there are not that many.
+long ReadHexDigits(std::string_view text, std::size_t pos, std::size_t count);
+
+// Appends the UTF-8 form of one Windows-1252 byte.
+void AppendCp1252Byte(std::string& out, unsigned char byte);
+
 // Folds letters to upper case, ASCII and the Latin-1 letters alike ("côte" -> "CÔTE").
 std::string UpperCase(std::string_view text);
 

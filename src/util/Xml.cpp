@@ -4,6 +4,7 @@
 #include "util/Files.h"
 #include "util/Text.h"
 
+#include <cstdint>
 #include <sstream>
 
 namespace quillon {
@@ -165,6 +166,25 @@ std::string AttrText(const pugi::xml_node& node, std::string_view name, std::str
     if (!a)
         a = AttrNoCase(node, name);
     return a ? std::string(a.value()) : std::string(fallback);
+}
+
+int AttrInt(const pugi::xml_node& node, std::string_view name, int fallback) {
+    long long number = 0;
+    if (!TryParseInt(AttrText(node, name), number) || number < INT32_MIN || number > INT32_MAX)
+        return fallback;
+    return static_cast<int>(number);
+}
+
+bool AttrBool(const pugi::xml_node& node, std::string_view name, bool fallback) {
+    std::string text = AttrText(node, name);
+    long long number = 0;
+    if (TryParseInt(text, number))
+        return number != 0;
+    if (SameText(text, "true"))
+        return true;
+    if (SameText(text, "false"))
+        return false;
+    return fallback;
 }
 
 std::string NodeText(const pugi::xml_node& node) {

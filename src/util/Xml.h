@@ -52,6 +52,14 @@ pugi::xml_attribute AttrNoCase(const pugi::xml_node& node, std::string_view name
 std::string AttrText(const pugi::xml_node& node, std::string_view name,
                      std::string_view fallback = {});
 
+// An integer attribute (found without regard to case); the fallback when absent, not an integer or
+// outside the 32-bit range.
+int AttrInt(const pugi::xml_node& node, std::string_view name, int fallback);
+
+// A boolean attribute: any integer (non-zero is true) or "true"/"false" in any case; else the
+// fallback.
+bool AttrBool(const pugi::xml_node& node, std::string_view name, bool fallback);
+
 // The text content of an element (its first text or CDATA child).
 std::string NodeText(const pugi::xml_node& node);
 

@@ -1,5 +1,8 @@
 #include "model/elements/TArrayElement.h"
 
+#include "model/properties/PropertyEscape.h"
+#include "model/properties/TVYRfloat.h"
+#include "util/Numbers.h"
 #include "util/Text.h"
 
 namespace quillon {
@@ -49,6 +52,30 @@ std::unique_ptr<TArrayElement> TArrayElement::Create(const RowClassInfo& rowClas
     row->CreateProperties();
     row->LinkProperties();
     return row;
+}
+
+pugi::xml_node TArrayElement::SaveToXml(pugi::xml_node parent, XmlFlags flags,
+                                        const std::vector<std::string>* linkFilter) {
+    pugi::xml_node node = TVYRElement::SaveToXml(parent, flags, linkFilter);
+    for (TVYRProperty* p : Properties()) {
+        if (!p->IsDefault() || p->HasCalcDefault() || p->Ident().empty() ||
+            node.attribute(p->Ident().c_str()))
+            continue;
+        auto* number = dynamic_cast<TVYRfloat*>(p);
+        std::string text =
+            EscapeValueText(number ? FormatGeneral(number->Value()) : p->GetXmlText());
+        if (text.empty())
+            continue;
+        if (text.size() <= 50) {
+            node.append_attribute(p->Ident().c_str()) = text.c_str();
+            continue;
+        }
+        pugi::xml_node prop = node.child("prop");
+        if (!prop)
+            prop = node.append_child("prop");
+        prop.append_child(p->Ident().c_str()).text().set(text.c_str());
+    }
+    return node;
 }
 
 void TArrayElement::ClearModified() {

@@ -36,6 +36,11 @@ public:
     TFilterGUID GetFilterGuids() override;
     std::string GetElementType() const override { return m_rowClass->elementName; }
     const RowClassInfo* GetRowClass() const override { return m_rowClass; }
+    // Writes the row with every cell, also those still on their default (only cells whose
+    // default is computed from other cells are left out), so that a row of an actual table reads
+    // back as it was instead of taking the cells of whichever default row has its index.
+    pugi::xml_node SaveToXml(pugi::xml_node parent, XmlFlags flags,
+                             const std::vector<std::string>* linkFilter) override;
 
     // The editor kind of a grid column; 0 for the base.
     virtual int ColumnKind(int column) const { return 0; }

@@ -3,40 +3,6 @@
 #include "util/Text.h"
 
 namespace quillon {
-namespace {
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// Reads count hexadecimal digits at pos; -1 when there are not enough.
-long ReadHex(std::string_view text, std::size_t pos, std::size_t count) {
-    if (pos + count > text.size())
-        return -1;
-    long value = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        int d = HexDigit(text[pos + i]);
-        if (d < 0)
-            return -1;
-        value = value * 16 + d;
-    }
-    return value;
-}
-
-// Appends the UTF-8 form of a Windows-1252 byte.
-void AppendCp1252(std::string& out, unsigned value) {
-    char byte = static_cast<char>(value & 0xFF);
-    out += Cp1252ToUtf8(std::string_view(&byte, 1));
-}
-
-} // namespace
-
 std::string EscapeValueText(std::string_view text) {
     static const char hex[] = "0123456789ABCDEF";
     std::string out;
@@ -114,15 +80,15 @@ std::string UnescapeValueText(std::string_view text) {
             i += 2;
             continue;
         case 'x': {
-            long v = ReadHex(text, i + 2, 2);
+            long v = ReadHexDigits(text, i + 2, 2);
             if (v < 0)
                 break;
-            AppendCp1252(out, static_cast<unsigned>(v));
+            AppendCp1252Byte(out, static_cast<unsigned char>(v & 0xFF));
             i += 4;
             continue;
         }
         case 'u': {
-            long v = ReadHex(text, i + 2, 4);
+            long v = ReadHexDigits(text, i + 2, 4);
             if (v < 0)
                 break;
             std::string utf8;
@@ -138,7 +104,7 @@ std::string UnescapeValueText(std::string_view text) {
                     text[i + 3] >= '0' && text[i + 3] <= '7') {
                     unsigned v = static_cast<unsigned>((e - '0') * 64 + (text[i + 2] - '0') * 8 +
                                                        (text[i + 3] - '0'));
-                    AppendCp1252(out, v);
+                    AppendCp1252Byte(out, static_cast<unsigned char>(v & 0xFF));
                     i += 4;
                     continue;
                 }
