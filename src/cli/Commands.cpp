@@ -1,6 +1,7 @@
 #include "cli/Commands.h"
 
 #include "cli/DefaultsCommands.h"
+#include "cli/ProjectCommands.h"
 #include "cli/UpdateCommands.h"
 
 #include <CLI/CLI.hpp>
@@ -18,6 +19,7 @@ int Run(int argc, char** argv, std::ostream& out, std::ostream& err) {
     int exitCode = 0;
     // Each command family registers its subcommands here.
     AddDefaultsCommands(app, out, err, exitCode);
+    AddProjectCommands(app, out, err, exitCode);
     AddUpdateCommands(app, out, err, exitCode);
     try {
         app.parse(argc, argv);

@@ -24,7 +24,9 @@ long DaysFromCivil(int y, int m, int d) {
     return days;
 }
 
-const long kDelta = DaysFromCivil(1899, 12, 30);
+// DaysFromCivil(1899, 12, 30), as a constant so that dates encoded while other files initialise
+// their statics come out right.
+constexpr long kDelta = 693594;
 
 const char* const kShort[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};

@@ -9,7 +9,8 @@ namespace quillon {
 std::string ReadFileBytes(const std::string& path);
 
 // Writes bytes to a file through a temporary file in the same folder and a rename, so a failed
-// write never leaves a half-written file; throws FileError.
+// write never leaves a half-written file; the data are flushed to disk before the rename.
+// Throws FileError.
 void WriteFileAtomic(const std::string& path, std::string_view bytes);
 
 // True when a regular file exists at path.

@@ -153,6 +153,8 @@ public:
     bool IsModifiedTree() const;
     // Uses the newest version of defaults when the element has no parent (not owned).
     void SetDefaultsDocument(TDefDefaults* defaults) { m_defaults = defaults; }
+    // The defaults document given to this element with SetDefaultsDocument, or null.
+    TDefDefaults* DefaultsDocument() const { return m_defaults; }
 
     // Links
     bool Link(TElement* other);

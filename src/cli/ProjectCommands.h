@@ -1,0 +1,15 @@
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <ostream>
+
+namespace quillon::cli {
+
+// Registers "protect FILE" and "unprotect FILE": they wrap a project file in the password-protected
+// form or recover the plain one. Passwords come from the environment (QUILLON_PASSWORD for the
+// current one, QUILLON_NEW_PASSWORD for a new one) or, on a terminal, from a prompt without echo;
+// never from the command line.
+void AddProjectCommands(CLI::App& app, std::ostream& out, std::ostream& err, int& exitCode);
+
+} // namespace quillon::cli

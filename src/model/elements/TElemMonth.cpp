@@ -1,0 +1,128 @@
+#include "model/elements/TElemMonth.h"
+
+#include "defaults/Defaults.h"
+#include "model/elements/TElemProject.h"
+#include "model/elements/TElemYear.h"
+#include "util/Numbers.h"
+#include "util/Text.h"
+
+#include <climits>
+
+#include <algorithm>
+
+namespace quillon {
+
+int TElemMonth::MonthCode() const {
+    return static_cast<int>(
+        std::clamp<long long>(ParseIntOr(Trim(CaptionProperty().Text()), 0), INT_MIN, INT_MAX));
+}
+
+double TElemMonth::ParentYearValue() const {
+    auto* year = dynamic_cast<TElemYear*>(ParentNode());
+    return year ? year->YearValue() : 0;
+}
+
+TDateTime TElemMonth::StartDate() {
+    return CalendarOf(*this).PeriodStart(MonthCode(), kPeriodTypeOfYear, ParentYearValue());
+}
+
+TDateTime TElemMonth::EndDate() {
+    return CalendarOf(*this).PeriodEnd(MonthCode(), kPeriodTypeOfYear, ParentYearValue());
+}
+
+std::string TElemMonth::YearOfStart() {
+    double year = static_cast<double>(RoundTiesEven(ParentYearValue()));
+    TDateTime start = CalendarOf(*this).PeriodStart(MonthCode(), kPeriodTypeOfYear, year);
+    return std::to_string(DecodeDateTime(start).year);
+}
+
+std::string TElemMonth::GetNodeText() const {
+    auto* self = const_cast<TElemMonth*>(this);
+    return FormatDateTime("mmm dd (yyyy)", self->StartDate()) + " to " +
+           FormatDateTime("mmm dd", self->EndDate());
+}
+
+std::string TElemMonth::GetPath() const {
+    if (!ParentNode())
+        return GetNodeText();
+    return ParentNode()->GetPath() + "\\" + GetNodeText();
+}
+
+TDefVersion* TElemMonth::GetDefaultsVersion() {
+    if (!ParentNode())
+        return TElement::GetDefaultsVersion();
+    TDefDefaults* defaults = Root()->DefaultsDocument();
+    if (!defaults)
+        return nullptr;
+    // The kept version is held by its identifier, so that a replaced defaults document never
+    // leaves the month pointing into freed memory.
+    if (!m_versionIdent.empty())
+        if (TDefVersion* kept = defaults->Versions().VersionByIdent(m_versionIdent))
+            return kept;
+    TDateTime date = StartDate();
+    // Electricity generators report whole months; the version that starts on the 15th of their
+    // first month governs it.
+    if (CalendarOf(*this).ProjectPeriodType() == 2)
+        date += 14;
+    TDefVersion* version = defaults->Versions().VersionForDate(date);
+    m_versionIdent = version ? version->Ident() : std::string();
+    return version;
+}
+
+bool TElemMonth::ApplyDefaults(bool force) {
+    m_versionIdent.clear();
+    bool changed = ApplyDefaults(nullptr, false);
+    std::vector<TElement*> order;
+    auto addChain = [&order](TElement* start) {
+        std::vector<TElement*> chain;
+        start->CollectDownstream(chain, true);
+        for (TElement* e : chain)
+            if (std::find(order.begin(), order.end(), e) == order.end())
+                order.push_back(e);
+    };
+    for (int i = 0; i < ChildCount(); ++i)
+        if (IsFuelChainKind(Child(i)->GetKind()))
+            addChain(Child(i));
+    for (int i = 0; i < ChildCount(); ++i)
+        if (Child(i)->Upstream().empty())
+            addChain(Child(i));
+    for (TElement* e : order)
+        changed = e->ApplyDefaults(force) || changed;
+    return changed;
+}
+
+void TElemMonth::CollectFuelChains(std::vector<TElement*>& list) const {
+    for (int i = 0; i < ChildCount(); ++i) {
+        TElement* c = Child(i);
+        if (IsFuelChainKind(c->GetKind()) && std::find(list.begin(), list.end(), c) == list.end())
+            list.push_back(c);
+    }
+}
+
+int TElemMonth::FuelChainCount() const {
+    std::vector<TElement*> list;
+    CollectFuelChains(list);
+    return static_cast<int>(list.size());
+}
+
+TElement* TElemMonth::FuelChain(int n) const {
+    std::vector<TElement*> list;
+    CollectFuelChains(list);
+    return n >= 0 && n < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(n)]
+                                                       : nullptr;
+}
+
+void TElemMonth::DiagramExtent(int& minX, int& maxY) const {
+    minX = 0;
+    maxY = 0;
+    for (int i = 0; i < ChildCount(); ++i) {
+        int x = Child(i)->XPos().Value();
+        int y = Child(i)->YPos().Value();
+        if (i == 0 || x < minX)
+            minX = x;
+        if (i == 0 || y > maxY)
+            maxY = y;
+    }
+}
+
+} // namespace quillon

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "model/elements/TElement.h"
+#include "util/DateTime.h"
+
+#include <string>
+#include <vector>
+
+namespace quillon {
+
+// A reporting period ("month") of a year. Its caption holds the period index within the year;
+// it holds the modules of the fuel chains of that period and decides which defaults version
+// governs them.
+class TElemMonth : public TElement {
+public:
+    int GetKind() const override { return 3; }
+    // "Apr 15 (2010) to May 14": the first and last day of the period.
+    std::string GetNodeText() const override;
+    // The parent's path, "\" and the node text.
+    std::string GetPath() const override;
+    // The version in force on the first day of the period (on the 15th for electricity
+    // generators, whose periods start on the 1st), kept until ApplyDefaults; the newest version
+    // for a month outside a year, not kept. Owned by the defaults document.
+    TDefVersion* GetDefaultsVersion() override;
+    // Forgets the kept version, applies the month's own defaults without force, then those of
+    // the modules: each fuel chain with the modules it feeds, then every other chain from its
+    // first module on; true when anything changed.
+    bool ApplyDefaults(bool force) override;
+    using TElement::ApplyDefaults;
+
+    // The period index, the caption as a number (0 when it is not one).
+    int MonthCode() const;
+    // The year value of the parent year; 0 without one.
+    double ParentYearValue() const;
+    // The first day of the period.
+    TDateTime StartDate();
+    // The last day of the period.
+    TDateTime EndDate();
+    // The calendar year in which the period starts, in decimal.
+    std::string YearOfStart();
+    // The fuel chain modules among the children, in child order.
+    void CollectFuelChains(std::vector<TElement*>& list) const;
+    // The number of fuel chain modules.
+    int FuelChainCount() const;
+    // The n-th fuel chain module (0-based), or null.
+    TElement* FuelChain(int n) const;
+    // The smallest x and largest y position of the modules; 0 and 0 for an empty month.
+    void DiagramExtent(int& minX, int& maxY) const;
+
+private:
+    std::string m_versionIdent; // the kept defaults version, empty when none
+};
+
+} // namespace quillon

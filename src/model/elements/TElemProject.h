@@ -1,0 +1,101 @@
+#pragma once
+
+#include "app/ReportingCalendar.h"
+#include "model/elements/TElement.h"
+#include "model/properties/TVYRfloat.h"
+
+#include <string>
+#include <vector>
+
+namespace quillon {
+
+class TElemYear;
+class TElemMonth;
+
+// The element kind of the project, the year and the month.
+constexpr int kKindProject = 1;
+constexpr int kKindYear = 2;
+constexpr int kKindMonth = 3;
+
+// Registers the project, year and month classes for reading them from files (safe to call more
+// than once; making a project does it).
+void RegisterProjectClasses();
+
+// A project: the returns of one reporting company, with its company data, company type, scheme
+// and password, holding the reporting years as children.
+class TElemProject : public TElement {
+public:
+    TElemProject();
+
+    int GetKind() const override { return kKindProject; }
+    void CreateProperties() override;
+    void AfterCreate() override;
+    std::string GetNodeText() const override { return "General information"; }
+    int GetScheme() override { return m_scheme; }
+    int GetCompanyType() const override;
+    TDefVersion* GetDefaultsVersion() override;
+    // Years are ordered by the text of their captions, ignoring case.
+    int CompareChildren(int i, int j) const override;
+    // Reads the attributes; files of version 1 (flags 1) also keep the company data in a child
+    // "GeneralInfo".
+    bool LoadPropertiesFromXml(const pugi::xml_node& node, XmlFlags flags) override;
+
+    // The password of the file; empty means the project is saved without protection.
+    const std::string& Password() const { return m_password; }
+    // Stores the password and marks the project changed when it differs.
+    void SetPassword(const std::string& password);
+    // The scheme: 0 UK, 1 Irish.
+    int Scheme() const { return m_scheme; }
+    // Sets the scheme (0 UK, 1 Irish).
+    void SetScheme(int scheme) { m_scheme = scheme; }
+
+    // The company type 0..3, or kCompanyTypeUnset (255) when unset or out of range.
+    int CompanyTypeValue() const;
+    // The property holding the company type (-1 while unset).
+    TVYRInteger& CompanyType() const { return *m_companyType; }
+    // The day number of the creation of the project.
+    TVYRfloat& CreationDate() const { return *m_creationDate; }
+    // The day number of the last save.
+    TVYRfloat& LastModificationDate() const { return *m_lastModificationDate; }
+    // The reporting calendar of this project's company type and scheme.
+    ReportingCalendar Calendar() const { return ReportingCalendar(CompanyTypeValue(), m_scheme); }
+
+    // The year at position i among the children, or null when that child is not a year.
+    TElemYear* Year(int i) const;
+    // The first year with that code, or null.
+    TElemYear* FindYear(int yearCode) const;
+    // The first month of the year whose caption is the month code in decimal, or null.
+    TElemMonth* FindMonth(int yearCode, int monthCode) const;
+    // The same, comparing the caption as a number.
+    TElemMonth* FindMonthByCodes(int yearCode, int monthCode) const;
+    // The code that a new year is proposed with: after the last year's code (20110 is followed
+    // by 20115, 20115 by 20120), or currentYear x 10 when there is no year.
+    int NextYearCode(int currentYear) const;
+    // NextYearCode with this calendar year.
+    int NextYearCode() const;
+    // True when the month exists and holds a fuel chain; otherwise false with the reason in text.
+    bool CheckMonthHasChains(int yearCode, int monthCode, std::string& text) const;
+    // Appends the fuel chain modules of the month in child order.
+    void CollectMonthChains(int yearCode, int monthCode, std::vector<TElement*>& list) const;
+    // The first and last year values and month codes of the years that have months; false when
+    // no year has a month.
+    bool PeriodRange(double& firstYear, double& lastYear, int& firstMonth, int& lastMonth) const;
+
+private:
+    std::string m_password;
+    int m_scheme = 0;
+    TVYRInteger* m_companyType = nullptr;
+    TVYRfloat* m_creationDate = nullptr;
+    TVYRfloat* m_lastModificationDate = nullptr;
+};
+
+// The project at the root of element's tree, or null when the tree has none.
+TElemProject* ProjectOf(TElement& element);
+
+// The reporting calendar that applies to element: its project's, or the calendar without a project.
+ReportingCalendar CalendarOf(TElement& element);
+
+// True for the kinds of the fuel chain modules, the heads of chains.
+bool IsFuelChainKind(int kind);
+
+} // namespace quillon

@@ -1,0 +1,114 @@
+#include "app/DataModule.h"
+#include "defaults/Defaults.h"
+#include "model/elements/TElemMonth.h"
+#include "model/elements/TElemProject.h"
+#include "model/elements/TElemYear.h"
+#include "util/Error.h"
+#include "util/Files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+using namespace quillon;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A data folder with the small defaults file as the UK defaults, removed afterwards.
+class DataModuleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_folder = fs::temp_directory_path() / ("quillon-dm-" + std::to_string(getpid()));
+        fs::create_directories(m_folder);
+        fs::copy_file(fs::path(QUILLON_TEST_DATA) / "defaults" / "small.xml",
+                      m_folder / "defaults.xml", fs::copy_options::overwrite_existing);
+    }
+    void TearDown() override { fs::remove_all(m_folder); }
+    std::string Path(const char* name) const { return (m_folder / name).string(); }
+
+    // A new project of company type 2 with one month, made the open project.
+    TElemProject& NewProject(TdmTessora& dm) {
+        RegisterProjectClasses();
+        auto p = TElement::CreateRoot<TElemProject>(0);
+        p->CompanyType().SetValueAsInteger(2);
+        auto* y = TElement::CreateIn<TElemYear>(*p, 0);
+        y->SetYearCode(20110);
+        TElement::CreateIn<TElemMonth>(*y, 0)->CaptionProperty().SetValueAsString("8", {});
+        dm.SetProject(std::move(p));
+        return *dm.Project();
+    }
+
+    fs::path m_folder;
+};
+
+} // namespace
+
+TEST_F(DataModuleTest, StateWithoutAndWithAProject) {
+    TdmTessora dm(m_folder.string(), 1);
+    EXPECT_EQ(dm.SchemeType(), 1);
+    EXPECT_EQ(dm.CompanyType(), 0);
+    EXPECT_EQ(dm.PeriodTypeFor(2012), 3);
+    EXPECT_EQ(dm.ProjectPeriodType(), 0);
+    EXPECT_EQ(dm.DefaultsVersionFor(0), nullptr);
+    EXPECT_EQ(dm.SelectableYearCodes().front(), 20140);
+
+    dm.SetSchemeType(0);
+    dm.LoadDefaults(dm.SchemeType());
+    ASSERT_NE(dm.DefaultsVersionFor(0), nullptr);
+    EXPECT_EQ(dm.DefaultsVersionFor(0)->Ident(), "20130101000000");
+
+    TElemProject& p = NewProject(dm);
+    EXPECT_EQ(dm.CompanyType(), 2);
+    EXPECT_EQ(dm.PeriodTypeFor(2012), 2);
+    EXPECT_EQ(dm.ProjectPeriodType(), 2);
+    // 1 to 14 December 2011 of an electricity generator: the version of 15 December.
+    EXPECT_EQ(p.Year(0)->Month(0)->GetDefaultsVersion()->Ident(), "20111215000000");
+    dm.SetSchemeType(1);
+    EXPECT_EQ(p.Scheme(), 1);
+    EXPECT_EQ(dm.FillPeriodChoices(20120).size(), 12u);
+}
+
+TEST_F(DataModuleTest, SaveKeepsABackupAndOpenRestoresTheProject) {
+    TdmTessora dm(m_folder.string());
+    dm.LoadDefaults(0);
+    TElemProject& p = NewProject(dm);
+    std::string file = Path("p.ulx");
+    dm.SaveProject(file);
+    EXPECT_FALSE(FileExists(Path("p.bak")));
+    std::string first = ReadFileBytes(file);
+    EXPECT_FALSE(p.IsModifiedTree());
+
+    p.FindProperty("CompanyName")->SetValueAsString("Second", {});
+    p.SetPassword("pw");
+    dm.SaveProject(file);
+    EXPECT_EQ(ReadFileBytes(Path("p.bak")), first);
+    EXPECT_EQ(dm.ProjectFileName(), file);
+
+    dm.CloseProject();
+    EXPECT_EQ(dm.Project(), nullptr);
+    ASSERT_TRUE(dm.OpenProject(file, "pw", {}));
+    ASSERT_NE(dm.Project(), nullptr);
+    EXPECT_EQ(dm.Project()->FindProperty("CompanyName")->GetValueAsString({}), "Second");
+    EXPECT_EQ(dm.Project()->Password(), "pw");
+    EXPECT_FALSE(dm.Project()->IsModifiedTree());
+    EXPECT_EQ(dm.Project()->Year(0)->Month(0)->GetDefaultsVersion()->Ident(), "20111215000000");
+}
+
+TEST_F(DataModuleTest, FailedOrCancelledOpenKeepsTheOpenProject) {
+    TdmTessora dm(m_folder.string());
+    dm.LoadDefaults(0);
+    TElemProject& p = NewProject(dm);
+    p.SetPassword("pw");
+    std::string file = Path("p.ulx");
+    dm.SaveProject(file);
+    WriteFileAtomic(Path("bad.ulx"), "<vyr><Project");
+
+    EXPECT_THROW(dm.OpenProject(Path("bad.ulx"), "", {}), ParseError);
+    EXPECT_THROW(dm.OpenProject(Path("none.ulx"), "", {}), FileError);
+    EXPECT_FALSE(dm.OpenProject(file, "", [](int, std::string&) { return false; }));
+    EXPECT_THROW(dm.OpenProject(file, "wrong", {}), Error);
+    EXPECT_EQ(dm.Project(), &p);
+    EXPECT_EQ(dm.ProjectFileName(), file);
+}
