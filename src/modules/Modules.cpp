@@ -2,9 +2,14 @@
 
 #include "model/elements/ElementKinds.h"
 #include "model/elements/TElemMonth.h"
+#include "modules/Conversion.h"
 #include "modules/CropProduction.h"
+#include "modules/Depot.h"
 #include "modules/FuelChain.h"
+#include "modules/Generic.h"
 #include "modules/REDResults.h"
+#include "modules/Storage.h"
+#include "modules/Transport.h"
 
 #include <mutex>
 
@@ -30,8 +35,13 @@ void RegisterFuelChainClasses() {
 void RegisterModuleClasses() {
     static std::once_flag once;
     std::call_once(once, [] {
-        RegisterCropModuleClasses();
         RegisterFuelChainClasses();
+        RegisterCropModuleClasses();
+        RegisterStorageClasses();
+        RegisterTransportClasses();
+        RegisterConversionClasses();
+        RegisterDepotClasses();
+        RegisterGenericClass();
     });
 }
 
