@@ -2,8 +2,8 @@
 
 namespace quillon {
 
-// Registers the classes of every module kind and row class with the element registry; calling it
-// again does nothing more.
+// Registers every module class and row class of the emission modules, and how modules read the
+// period of their month; calling it again does nothing more.
 void RegisterModuleClasses();
 
 } // namespace quillon
