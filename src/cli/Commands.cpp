@@ -2,7 +2,10 @@
 
 #include "cli/DefaultsCommands.h"
 #include "cli/ProjectCommands.h"
+#include "cli/ResultsCommands.h"
 #include "cli/UpdateCommands.h"
+#include "model/elements/TElemProject.h"
+#include "modules/Modules.h"
 
 #include <CLI/CLI.hpp>
 
@@ -16,11 +19,14 @@ int Run(int argc, char** argv, std::ostream& out, std::ostream& err) {
                                           std::to_string(QUILLON_VERSION_MINOR) + "." +
                                           std::to_string(QUILLON_VERSION_PATCH));
     app.require_subcommand(1);
+    RegisterProjectClasses();
+    RegisterModuleClasses();
     int exitCode = 0;
     // Each command family registers its subcommands here.
     AddDefaultsCommands(app, out, err, exitCode);
     AddProjectCommands(app, out, err, exitCode);
     AddUpdateCommands(app, out, err, exitCode);
+    AddResultsCommands(app, out, err, exitCode);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
