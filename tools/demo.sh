@@ -4,5 +4,6 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/tools/build.sh"
 build="${BUILD_DIR:-$root/build}"
-cli="$build/src/cli/quillon-cli"
-"$cli" results "$root/data/examples/uk-2023.ulx" "$root/data/examples/irish-2023.ulx"
+cli="$(cd "$build" && pwd)/src/cli/quillon-cli"
+cd "$root"
+"$cli" results data/examples/uk-2023.ulx data/examples/irish-2023.ulx

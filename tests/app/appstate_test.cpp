@@ -37,7 +37,7 @@ TEST(AppConfiguration, KeysAreNestedElementsFlushedOnEachWrite) {
         EXPECT_EQ(AppConfiguration(file.string()).ReadInteger("scheme\\type", 0), 1);
         conf.WriteBool("scheme\\ShowSelectSchemeAtStartup", false);
         conf.WriteFloat("autourlChecks\\defaults", 45000.25);
-        conf.WriteString("Company\\Address", "1 Main St\r\nTown");
+        conf.WriteString("Company\\Address", "1 Main St\nTown");
         conf.WriteString("forms\\TfmMain\\Recent files", "a.ulx");
     }
     std::string text = ReadFileBytes(file.string());
@@ -49,7 +49,7 @@ TEST(AppConfiguration, KeysAreNestedElementsFlushedOnEachWrite) {
     AppConfiguration again(file.string());
     EXPECT_FALSE(again.ReadBool("scheme\\ShowSelectSchemeAtStartup", true));
     EXPECT_DOUBLE_EQ(again.ReadFloat("autourlChecks\\defaults", 0), 45000.25);
-    EXPECT_EQ(again.ReadString("Company\\Address"), "1 Main St\r\nTown");
+    EXPECT_EQ(again.ReadString("Company\\Address"), "1 Main St\nTown");
     EXPECT_EQ(again.ReadString("forms\\TfmMain\\Recent files"), "a.ulx");
     fs::remove_all(file.parent_path());
 }

@@ -86,7 +86,9 @@ TEST_F(ReadyMadeChains, LandUseChangeGoesToItsOwnTerm) {
     ASSERT_NE(crop, nullptr);
     ChainResult before = ResultOfChain(head);
     EXPECT_EQ(before.terms->el, 0);
-    crop->landUseChangeImpact->SetValueAsFloat(2000); // kg CO2e per hectare and year
+    // Emissions from land use entered directly, kg CO2e per hectare and year.
+    crop->LandUse().calcType->SetValueAsInteger(1);
+    crop->landUseChangeImpact->SetValueAsFloat(2000);
     long double luc = crop->LandUseEmissions();
     ASSERT_GT(luc, 0) << "the land-use change impact should reach the crop's emissions";
     ChainResult after = ResultOfChain(head);

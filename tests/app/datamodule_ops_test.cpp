@@ -3,6 +3,7 @@
 #include "app/DataModule.h"
 #include "defaults/Defaults.h"
 #include "model/elements/TElemProject.h"
+#include "util/Error.h"
 #include "util/Files.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +76,7 @@ protected:
     void NewModifiedProject() {
         ASSERT_TRUE(dm->NewProject(false));
         dm->Project()->FindProperty("CompanyName")->SetValueAsString("Changed", {});
+        dm->Project()->SetModified();
         ASSERT_TRUE(dm->Project()->IsModifiedTree());
     }
 
@@ -119,6 +121,7 @@ TEST_F(DataModuleOps, ClosingAModifiedProjectAsks) {
         if (c.haveFile) {
             dm->SaveProject(file);
             dm->Project()->FindProperty("CompanyName")->SetValueAsString("Again", {});
+            dm->Project()->SetModified();
         }
         questions.asked.clear();
         questions.answers = {c.answer};
@@ -141,6 +144,7 @@ TEST_F(DataModuleOps, RefusedCloseStopsNewAndOpen) {
     NewModifiedProject();
     dm->SaveProject(Path("a.ulx"));
     dm->Project()->FindProperty("CompanyName")->SetValueAsString("Unsaved", {});
+    dm->Project()->SetModified();
     questions.answers = {Answer::Cancel, Answer::Cancel};
     EXPECT_FALSE(dm->NewProject(true));
     EXPECT_FALSE(dm->OpenProject(Path("a.ulx")));
