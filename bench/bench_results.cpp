@@ -25,12 +25,12 @@ constexpr int kMonths = 13;
 constexpr int kSixModuleChain = 1;
 
 TDefDefaults& ShippedDefaults() {
-    static TDefDefaults defaults = [] {
-        TDefDefaults d;
-        d.LoadFromFile(std::string(QUILLON_SOURCE_DATA_DIR) + "/defaults.xml");
+    static TDefDefaults* defaults = [] {
+        auto* d = new TDefDefaults;
+        d->LoadFromFile(std::string(QUILLON_SOURCE_DATA_DIR) + "/defaults.xml");
         return d;
     }();
-    return defaults;
+    return *defaults;
 }
 
 // The project file with chainsPerMonth chains in each of 13 months, written once per size.

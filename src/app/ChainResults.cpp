@@ -86,7 +86,9 @@ ChainResult ResultOfChain(TElemFuelChain& head) {
         m.caption = module->CaptionProperty().Text();
         m.ownEmissions = module->GetModuleEmissions();
         m.contribution = module->ContributionToChain();
-        m.percentOfChain = module->PercentOfChain() * 100;
+        // The module's share as the model defines it (none of a total that is not positive),
+        // without walking the whole chain again for every module.
+        m.percentOfChain = r.chainTotal > 0 ? m.contribution / r.chainTotal * 100 : 0;
         m.totalUpToHere = module->TotalUpToHere();
         m.yield = module->GetYield();
         m.allocationFactor = module->GetAllocationFactor();
