@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Builds Quillon and runs its main job on the shipped defaults and example data.
+# Builds Quillon and runs its main job: the chain results of the example projects.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/tools/build.sh"
 build="${BUILD_DIR:-$root/build}"
-cli="$build/src/cli/quillon-cli"
-"$cli" defaults info "$root/data/defaults.xml"
-"$cli" defaults info "$root/data/defaults.irish.xml"
+cli="$(cd "$build" && pwd)/src/cli/quillon-cli"
+cd "$root"
+"$cli" results data/examples/uk-2023.ulx data/examples/irish-2023.ulx

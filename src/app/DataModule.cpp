@@ -3,13 +3,16 @@
 #include "app/DeploymentSettings.h"
 #include "defaults/Defaults.h"
 #include "model/elements/TElemProject.h"
+#include "util/Error.h"
 
 #include <filesystem>
+#include <utility>
 
 namespace quillon {
 
 TdmTessora::TdmTessora(std::string dataFolder, int configuredScheme)
-    : m_dataFolder(std::move(dataFolder)), m_configuredScheme(configuredScheme == 1 ? 1 : 0) {}
+    : m_dataFolder(std::move(dataFolder)), m_configuredScheme(configuredScheme == 1 ? 1 : 0),
+      m_version(CurrentAppVersion()), m_config(std::make_unique<AppConfiguration>("")) {}
 
 TdmTessora::~TdmTessora() {
     // The project refers to the defaults: it goes first.
@@ -17,6 +20,8 @@ TdmTessora::~TdmTessora() {
 }
 
 std::string TdmTessora::DefaultsFileName(int scheme) const {
+    if (!m_defaultsOverride.empty())
+        return m_defaultsOverride;
     return (std::filesystem::path(m_dataFolder) /
             (scheme == 1 ? "defaults.irish.xml" : "defaults.xml"))
         .string();
@@ -45,6 +50,7 @@ void TdmTessora::SetSchemeType(int scheme) {
     if (m_project)
         m_project->SetScheme(scheme);
     m_configuredScheme = scheme;
+    m_config->WriteInteger("scheme\\type", scheme);
 }
 
 int TdmTessora::CompanyType() const {
@@ -57,9 +63,69 @@ void TdmTessora::SetProject(std::unique_ptr<TElemProject> project) {
         m_project->SetDefaultsDocument(m_defaults.get());
 }
 
-void TdmTessora::CloseProject() {
+Answer TdmTessora::Ask(MessageKind kind, QuestionButtons buttons, const std::string& text) const {
+    if (m_questions)
+        return m_questions->Ask(kind, buttons, text);
+    return buttons == QuestionButtons::YesNoCancel ? Answer::Cancel
+           : buttons == QuestionButtons::Ok        ? Answer::Ok
+                                                   : Answer::No;
+}
+
+bool TdmTessora::ConfirmClose() {
+    if (!m_project || !m_project->IsModifiedTree())
+        return true;
+    switch (Ask(MessageKind::Warning, QuestionButtons::YesNoCancel, kSaveProjectQuestion)) {
+    case Answer::Yes:
+        if (m_saveCommand)
+            m_saveCommand();
+        else if (!m_projectFileName.empty())
+            SaveProjectOrTell(m_projectFileName);
+        return !m_project->IsModifiedTree();
+    case Answer::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TdmTessora::CloseProject(bool askToSave) {
+    if (askToSave && !ConfirmClose())
+        return false;
     m_project.reset();
     m_projectFileName.clear();
+    return true;
+}
+
+bool TdmTessora::NewProject(bool askToSave) {
+    if (!CloseProject(askToSave))
+        return false;
+    auto project = TElement::CreateRoot<TElemProject>(0);
+    project->CaptionProperty().SetValueAsString("My project name", {});
+    static const std::pair<const char*, const char*> kCompanyKeys[] = {
+        {"Company\\Name", "CompanyName"},       {"Company\\Address", "CompanyAddress"},
+        {"Company\\Zip", "CompanyZip"},         {"Company\\City", "CompanyCity"},
+        {"Company\\Country", "CompanyCountry"}, {"Company\\Contact", "CompanyContact"},
+        {"Company\\Phone", "CompanyPhone"},     {"Company\\Email", "CompanyEmail"}};
+    for (const auto& [key, ident] : kCompanyKeys)
+        if (TVYRProperty* property = project->FindProperty(ident))
+            property->SetValueAsString(m_config->ReadString(key), {});
+    int scheme = m_config->ReadInteger("scheme\\type", m_configuredScheme) == 1 ? 1 : 0;
+    m_configuredScheme = scheme;
+    project->SetScheme(scheme);
+    LoadDefaults(scheme);
+    project->CompanyType().SetValueAsInteger(scheme == 1 ? 3 : 0);
+    SetProject(std::move(project));
+    m_project->ApplyDefaults(false);
+    m_project->ClearModified();
+    return true;
+}
+
+std::optional<std::string> TdmTessora::AskPassword() const {
+    if (!m_questions)
+        return std::nullopt;
+    return m_questions->AskText(
+        "Password protected file",
+        "This file is protected by a password, Please enter this password or press cancel", true);
 }
 
 std::unique_ptr<TElemProject> TdmTessora::ReadProject(const std::string& fileName,
@@ -74,9 +140,20 @@ std::unique_ptr<TElemProject> TdmTessora::ReadProject(const std::string& fileNam
 
 bool TdmTessora::OpenProject(const std::string& fileName, const std::string& password,
                              const PasswordPrompt& prompt) {
+    // The open project is kept until the new one is read, so a file that cannot be read costs
+    // the user nothing.
+    if (!ConfirmClose())
+        return false;
     ProjectReadOptions options;
     options.keySuffix = Deployment().codecKeySuffix;
     options.prompt = prompt;
+    if (!options.prompt && m_questions)
+        options.prompt = [this](int, std::string& typed) {
+            auto answer = AskPassword();
+            if (answer)
+                typed = *answer;
+            return answer.has_value();
+        };
     auto project = ReadProjectFile(fileName, password, options);
     if (!project)
         return false;
@@ -109,6 +186,33 @@ void TdmTessora::SaveProject(const std::string& fileName) {
     options.keySuffix = Deployment().codecKeySuffix;
     WriteProjectFile(*m_project, fileName, options);
     m_project->ClearModified();
+}
+
+std::unique_ptr<TElemProject> TdmTessora::OpenProjectForImport(const std::string& fileName) const {
+    try {
+        PasswordPrompt prompt = [this](int, std::string& typed) {
+            auto answer = AskPassword();
+            if (answer)
+                typed = *answer;
+            return answer.has_value();
+        };
+        return ReadProject(fileName, {}, prompt);
+    } catch (const Error&) {
+        return nullptr;
+    }
+}
+
+bool TdmTessora::SaveProjectOrTell(const std::string& fileName) {
+    try {
+        SaveProject(fileName);
+        return true;
+    } catch (const std::exception& e) {
+        m_projectFileName = fileName;
+        Ask(MessageKind::Warning, QuestionButtons::Ok,
+            std::string("An error occured during the save operation. Please re-try\r\n(") +
+                e.what() + ")");
+        return false;
+    }
 }
 
 ReportingCalendar TdmTessora::Calendar() const {

@@ -1,9 +1,16 @@
 #pragma once
 
+#include "app/Clipboard.h"
+#include "app/Configuration.h"
+#include "app/DeploymentSettings.h"
 #include "app/ReportingCalendar.h"
+#include "app/StartUp.h"
+#include "app/UserQuestions.h"
 #include "model/elements/ProjectFile.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +19,49 @@ namespace quillon {
 class TDefDefaults;
 class TDefVersion;
 class TElemProject;
+class TElement;
+
+// What a reporting scheme is called and where its list of recognised voluntary schemes is
+// published.
+struct TSchemeData {
+    std::string name;
+    std::string certificateName;
+    std::string pageLabel;
+    std::string pageAddress;
+};
+
+// The scheme's record: 0 UK, 1 Irish (any other value gives the UK record).
+TSchemeData SchemeData(int scheme);
+
+// The text a scheme is chosen by in the scheme selection.
+std::string SchemeSelectionText(int scheme);
+
+// The caption of a company type 0..3; empty for an unknown type.
+std::string CompanyTypeCaption(int companyType);
+
+// An entry of the class registry: the class, whether it is a row class, its element kind (-1 for
+// a row class) and the two picture numbers of an element class.
+struct ElementClassInfo {
+    std::string className;
+    bool rowClass = false;
+    int kind = -1;
+    int firstImage = -1;
+    int secondImage = -1;
+};
+
+// Finds a class by name without regard to case: first the nine row classes, then the element
+// classes; nothing for another name.
+std::optional<ElementClassInfo> FindElementClass(std::string_view name);
+
+// What processing downloaded defaults came to.
+enum class DownloadedDefaultsOutcome {
+    Ignored,        // not a defaults file, nothing pending or an unexpected status
+    Recorded,       // up to date (304 or not newer): the check date was recorded
+    OfferedUpgrade, // needs a newer program: recorded, and the user was asked to upgrade
+    UpgradeChosen,  // as OfferedUpgrade, and the user said yes
+    Declined,       // newer, and the user declined: nothing recorded, asked again next time
+    Installed       // newer, installed, and the check date recorded
+};
 
 // The application's state without its windows: the reporting scheme, the one open project and
 // the one defaults document, and the reporting calendar that follows from them. It owns the
@@ -25,9 +75,35 @@ public:
     TdmTessora(const TdmTessora&) = delete;
     TdmTessora& operator=(const TdmTessora&) = delete;
 
+    // The application's title, "Quillon".
+    static const char* AppTitle() { return "Quillon"; }
+    // The version as "major.minor (build n)".
+    std::string VersionText() const;
+    int VersionMajor() const { return m_version.major; }
+    int VersionMinor() const { return m_version.minor; }
+    int VersionBuild() const { return m_version.build; }
+    // Replaces the version the program reports (tests and packaging).
+    void SetVersion(AppVersion version) { m_version = version; }
+
+    // Takes the configuration; the configured scheme becomes its "scheme\type".
+    void UseConfiguration(std::unique_ptr<AppConfiguration> configuration);
+    // The configuration (in memory only until UseConfiguration); owned here.
+    AppConfiguration& Configuration() const { return *m_config; }
+    // Makes every question go to questions (not owned; null: every question is answered No, a
+    // save question Cancel, and no text is given).
+    void SetQuestions(UserQuestions* questions) { m_questions = questions; }
+    // Sets what "Yes" to the save question runs; true when the project was saved. By default it
+    // saves to ProjectFileName when the project has one.
+    void SetSaveCommand(std::function<bool()> command) { m_saveCommand = std::move(command); }
+    // True when the developer mode marker (the executable's name with ".dpr") lies beside the
+    // executable.
+    bool IsDeveloperMode() const;
+
     // The defaults file of a scheme: "defaults.xml" (UK) or "defaults.irish.xml" (Irish) in the
-    // data folder.
+    // data folder, or the file given with SetDefaultsFileOverride for every scheme.
     std::string DefaultsFileName(int scheme) const;
+    // Makes every scheme use fileName as its defaults file (empty: the scheme's own file again).
+    void SetDefaultsFileOverride(std::string fileName) { m_defaultsOverride = std::move(fileName); }
     // Replaces the defaults document with that of the scheme's file and gives it to the open
     // project; a missing file gives an empty document. Throws ParseError for a damaged file, and
     // then keeps the previous document.
@@ -49,8 +125,17 @@ public:
     TElemProject* Project() const { return m_project.get(); }
     // Makes project the open one (the previous one is freed) and gives it the defaults.
     void SetProject(std::unique_ptr<TElemProject> project);
-    // Frees the open project and forgets its file name.
-    void CloseProject();
+    // Closes the open project; when askToSave and it is modified, asks kSaveProjectQuestion:
+    // Yes runs the save command (true only when the project is then unmodified), No closes,
+    // Cancel keeps it open and gives false. The file name is forgotten on closing.
+    bool CloseProject(bool askToSave = false);
+    // Closes the open project (asking when askToSave) and starts a new one named "My project
+    // name" with the company data of the configuration, the configured scheme and its defaults,
+    // company type 3 for the Irish scheme else 0; false when the close was refused.
+    bool NewProject(bool askToSave);
+    // The password question: the caption "Password protected file" and its text, masked;
+    // nothing when cancelled or when there is no one to ask.
+    std::optional<std::string> AskPassword() const;
     // The file the open project was read from or last saved to; empty for a new project.
     const std::string& ProjectFileName() const { return m_projectFileName; }
     // Reads a project file into a new project the caller owns, with the current defaults; null
@@ -58,15 +143,61 @@ public:
     std::unique_ptr<TElemProject> ReadProject(const std::string& fileName,
                                               const std::string& password,
                                               const PasswordPrompt& prompt) const;
-    // Reads a project file and, only when that succeeds, makes it the open project with the
-    // defaults of its scheme, unmodified; false when the password question was cancelled. An
-    // error leaves the open project as it was and reaches the caller.
-    bool OpenProject(const std::string& fileName, const std::string& password,
-                     const PasswordPrompt& prompt);
+    // Asks to save a modified open project first (false when refused), then reads a project
+    // file and, only when that succeeds, makes it the open project with the defaults of its
+    // scheme, unmodified; false when the password question was cancelled. An error leaves the
+    // open project as it was and reaches the caller. Without a prompt, AskPassword is asked.
+    bool OpenProject(const std::string& fileName, const std::string& password = {},
+                     const PasswordPrompt& prompt = {});
+    // Reads a project file into a separate project the caller owns, for importing from it; null
+    // when the password question was cancelled or the file cannot be read.
+    std::unique_ptr<TElemProject> OpenProjectForImport(const std::string& fileName) const;
     // Writes the open project to fileName, first copying the previous file to the same name with
     // the extension ".bak"; the project is then unmodified and fileName its file. Does nothing
     // without a project. Throws the errors of WriteProjectFile; the previous file stays intact.
     void SaveProject(const std::string& fileName);
+    // SaveProject that tells the user of a failure ("An error occured during the save
+    // operation...") instead of throwing; false then, and the project stays modified.
+    bool SaveProjectOrTell(const std::string& fileName);
+
+    // The defaults download address and the last modification of the defaults; empty and 0
+    // without defaults.
+    std::pair<std::string, TDateTime> DefaultsInfo() const;
+    // The update catalogue's address for the upgrade name "Quillon"; empty without defaults.
+    std::string UpgradeCatalogueAddress() const;
+    // Judges downloaded defaults: -1 needs a newer program, 1 newer than the defaults in use, 0
+    // not newer, -100 unreadable.
+    int CheckDownloadedDefaults(std::string_view xmlText) const;
+    // Replaces the current scheme's defaults file by xmlText, keeping the previous file under a
+    // dated backup name that is never overwritten, and gives the new defaults to the open
+    // project. Throws ParseError or FileError; then nothing changed.
+    void InstallDefaults(std::string_view xmlText);
+    // Stores the date of the last defaults check in the configuration.
+    void RecordDefaultsCheck(TDateTime date);
+    // Stores the date of the last version check in the configuration.
+    void RecordUpgradeCheck(TDateTime date);
+    // Takes the answer to the defaults download: 200 keeps the text pending, 304 records the
+    // check; other statuses do nothing.
+    void DefaultsDownloadFinished(const std::string& text, int status, TDateTime now);
+    // True while downloaded defaults wait to be processed.
+    bool HasPendingDefaults() const { return m_pendingDefaults.has_value(); }
+    // Processes the pending defaults (taken first): asks the user where needed and installs them
+    // on Yes. An install failure is told to the user and counts as declined.
+    DownloadedDefaultsOutcome ProcessPendingDefaults(TDateTime now);
+
+    // The clipboard document of a copy of element (of modules when null), with this program's
+    // version and the date now; the caller's.
+    std::unique_ptr<pugi::xml_document> NewClipboardDocument(const TElement* element,
+                                                             TDateTime now) const;
+    // The message that must stop the program at start-up, or empty.
+    std::string StartupFatalMessage() const;
+    // Compares this build with the one seen at the previous start, storing it when it differs;
+    // true when it differed.
+    bool UpdatePreviousBuild();
+    // The background checks to start, from the configuration's check dates.
+    StartupChecks DecideStartupChecks(TDateTime now, bool buildChanged) const;
+    // The reminder to ask before a report, from the configuration's check dates.
+    ReportReminder DecideReportReminder(TDateTime now) const;
 
     // The reporting calendar of the open project (or of no project).
     ReportingCalendar Calendar() const;
@@ -107,11 +238,20 @@ public:
     std::vector<int> SelectableYearCodes() const;
 
 private:
+    bool ConfirmClose();
+    Answer Ask(MessageKind kind, QuestionButtons buttons, const std::string& text) const;
+
     std::string m_dataFolder;
+    std::string m_defaultsOverride;
     int m_configuredScheme;
     std::unique_ptr<TDefDefaults> m_defaults;
     std::unique_ptr<TElemProject> m_project;
     std::string m_projectFileName;
+    AppVersion m_version;
+    std::unique_ptr<AppConfiguration> m_config;
+    UserQuestions* m_questions = nullptr;
+    std::function<bool()> m_saveCommand;
+    std::optional<std::string> m_pendingDefaults;
 };
 
 } // namespace quillon

@@ -51,6 +51,12 @@ DeploymentSettings ReadDeploymentSettings(const std::string& path) {
             settings.codecKeySuffix = value;
         else if (name == "ProxyKey")
             settings.proxyKey = value;
+        else if (name == "UkSchemePageAddress")
+            settings.ukSchemePageAddress = value;
+        else if (name == "IrishSchemePageAddress")
+            settings.irishSchemePageAddress = value;
+        else if (name == "LocalUpgradeFolder")
+            settings.localUpgradeFolder = value;
         else
             throw ParseError(where + ": unknown setting \"" + name + "\"",
                              static_cast<std::ptrdiff_t>(offset));

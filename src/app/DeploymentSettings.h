@@ -17,6 +17,12 @@ struct DeploymentSettings {
     std::string codecKeySuffix = kDefaultCodecKeySuffix;
     // The text from which the cipher key of the proxy settings file is derived.
     std::string proxyKey = kDefaultProxyKey;
+    // The page listing the voluntary schemes recognised by the UK scheme.
+    std::string ukSchemePageAddress = "https://www.example.org/uk/voluntary-schemes";
+    // The page listing the voluntary schemes recognised for the Irish scheme.
+    std::string irishSchemePageAddress = "https://www.example.org/ie/voluntary-schemes";
+    // The folder where developer mode looks for upgrades before the network.
+    std::string localUpgradeFolder = "upgrades";
 };
 
 // The name of the settings file that ships beside the executable.

@@ -3,7 +3,10 @@
 #include "cli/DefaultsCommands.h"
 #include "cli/ProjectCommands.h"
 #include "cli/ReportCommands.h"
+#include "cli/ResultsCommands.h"
 #include "cli/UpdateCommands.h"
+#include "model/elements/TElemProject.h"
+#include "modules/Modules.h"
 
 #include <CLI/CLI.hpp>
 
@@ -17,6 +20,8 @@ int Run(int argc, char** argv, std::ostream& out, std::ostream& err) {
                                           std::to_string(QUILLON_VERSION_MINOR) + "." +
                                           std::to_string(QUILLON_VERSION_PATCH));
     app.require_subcommand(1);
+    RegisterProjectClasses();
+    RegisterModuleClasses();
     int exitCode = 0;
     // Each command family registers its subcommands here.
     AddDefaultsCommands(app, out, err, exitCode);
@@ -25,6 +30,7 @@ int Run(int argc, char** argv, std::ostream& out, std::ostream& err) {
     CLI::App* report = app.add_subcommand("report", "Reports of a month or a year");
     report->require_subcommand(1);
     AddAnnualReportCommand(*report, out, err, exitCode);
+    AddResultsCommands(app, out, err, exitCode);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -1,0 +1,125 @@
+#include "app/ChainResults.h"
+
+#include "model/elements/TElemMonth.h"
+#include "model/elements/TElemProject.h"
+#include "model/elements/TElemYear.h"
+#include "modules/CropProduction.h"
+#include "modules/FuelChain.h"
+
+#include <cmath>
+
+namespace quillon {
+namespace {
+
+// The part of a crop module's own emissions that comes from land-use change, per tonne of crop.
+long double LandUseShare(TElemCropProduction& crop) {
+    long double impact = 0, yield = 0;
+    if (crop.RegionalValues(impact, yield)) {
+        long double perHa = 0;
+        crop.LandUse().LandUseChangePerHa(perHa);
+        return yield == 0 ? 0 : perHa / yield;
+    }
+    // Residues share the cereal's emissions with the crop, land-use change included.
+    if (auto* cereal = dynamic_cast<TElemCropProduction1*>(&crop))
+        return crop.LandUseEmissions() * cereal->ResidueAllocationFactor();
+    return crop.LandUseEmissions();
+}
+
+void AddToTerms(TElement& module, long double gPerMJ, ChainTerms& terms) {
+    int kind = module.GetKind();
+    if (kind >= kKindCropProduction && kind <= kKindCropProduction2) {
+        auto* crop = dynamic_cast<TElemCropProduction*>(&module);
+        long double own = module.GetModuleEmissions();
+        long double landUse = crop && own != 0 ? LandUseShare(*crop) / own : 0;
+        terms.el += gPerMJ * landUse;
+        terms.eec += gPerMJ * (1 - landUse);
+    } else if (kind == 10 || (kind >= 15 && kind <= 19)) {
+        terms.ep += gPerMJ;
+    } else if ((kind >= 11 && kind <= 14) || (kind >= 20 && kind <= 22)) {
+        terms.etd += gPerMJ;
+    } else {
+        terms.generic += gPerMJ;
+    }
+}
+
+} // namespace
+
+ChainResult ResultOfChain(TElemFuelChain& head) {
+    ChainResult r;
+    if (auto* month = dynamic_cast<TElemMonth*>(head.ParentNode())) {
+        r.monthCode = month->MonthCode();
+        if (auto* year = dynamic_cast<TElemYear*>(month->ParentNode()))
+            r.yearCode = year->YearCode();
+    }
+    r.caption = head.CaptionProperty().Text();
+    r.path = head.GetPath();
+    r.fuelType = head.FuelTypeProduced().ValueText();
+    r.feedstock = head.FeedstockType().ValueText();
+    r.country = head.CountryOrigin().ValueText();
+    r.process = head.ProcessType().ValueText();
+    r.quantity = head.FuelQuantity().Value();
+    r.quantityOutput = head.FuelQuantityOutput().Value();
+    r.chainTotal = head.ChainTotal();
+    r.carbonIntensity = head.CarbonIntensity();
+    r.ghgSaving = head.GhgSaving();
+    r.maxCarbonIntensity = head.MaxCarbonIntensity();
+    r.methodologyPeriod = head.MethodologyPeriod();
+    TREDResults red = head.CalcREDResults(r.methodologyPeriod);
+    r.accuracyLevel = red.AccuracyLevel;
+    r.ghgReady = red.GHGReady;
+    r.biodiversityReady = red.BiodiversityReady;
+    r.cstockReady = red.CstockReady;
+    r.redReady = red.REDReady;
+
+    std::vector<TElement*> chain;
+    head.CollectDownstream(chain, true);
+    // The terms are the contributions in the intensity's own scale, so that they add up to it
+    // whatever the head does to the total (heating value, powertrain factor).
+    long double scale = r.chainTotal != 0 ? r.carbonIntensity / r.chainTotal : 0;
+    ChainTerms terms;
+    for (TElement* module : chain) {
+        if (module == &head)
+            continue;
+        ModuleResult m;
+        m.elementType = module->GetElementType();
+        m.title = module->GetModuleTitle();
+        m.caption = module->CaptionProperty().Text();
+        m.ownEmissions = module->GetModuleEmissions();
+        m.contribution = module->ContributionToChain();
+        // The module's share as the model defines it (none of a total that is not positive),
+        // without walking the whole chain again for every module.
+        m.percentOfChain = r.chainTotal > 0 ? m.contribution / r.chainTotal * 100 : 0;
+        m.totalUpToHere = module->TotalUpToHere();
+        m.yield = module->GetYield();
+        m.allocationFactor = module->GetAllocationFactor();
+        AddToTerms(*module, m.contribution * scale, terms);
+        r.modules.push_back(std::move(m));
+    }
+    if (!r.modules.empty())
+        r.terms = terms;
+    return r;
+}
+
+std::vector<ChainResult> CollectChainResults(const TElemProject& project,
+                                             std::optional<int> yearCode,
+                                             std::optional<int> monthCode) {
+    std::vector<ChainResult> results;
+    for (int y = 0; y < project.ChildCount(); ++y) {
+        auto* year = dynamic_cast<TElemYear*>(project.Child(y));
+        if (!year || (yearCode && year->YearCode() != *yearCode))
+            continue;
+        for (int m = 0; m < year->ChildCount(); ++m) {
+            auto* month = dynamic_cast<TElemMonth*>(year->Child(m));
+            if (!month || (monthCode && month->MonthCode() != *monthCode))
+                continue;
+            std::vector<TElement*> heads;
+            month->CollectFuelChains(heads);
+            for (TElement* head : heads)
+                if (auto* fuelChain = dynamic_cast<TElemFuelChain*>(head))
+                    results.push_back(ResultOfChain(*fuelChain));
+        }
+    }
+    return results;
+}
+
+} // namespace quillon

@@ -1,0 +1,280 @@
+#include "cli/ResultsCommands.h"
+
+#include "app/ChainBuilder.h"
+#include "app/ChainResults.h"
+#include "app/DataModule.h"
+#include "app/DeploymentSettings.h"
+#include "cli/DataFiles.h"
+#include "cli/Passwords.h"
+#include "cli/ResultsOutput.h"
+#include "defaults/Defaults.h"
+#include "model/elements/TElemMonth.h"
+#include "model/elements/TElemProject.h"
+#include "model/elements/TElemYear.h"
+#include "modules/FuelChain.h"
+#include "util/Error.h"
+#include "util/Files.h"
+#include "util/Text.h"
+
+#include <memory>
+#include <optional>
+#include <sstream>
+
+namespace quillon::cli {
+namespace {
+
+// The options every project command shares.
+struct CommonOptions {
+    std::string defaultsFile;
+    std::string scheme;
+    std::optional<std::string> password;
+    std::string output;
+};
+
+void AddCommonOptions(CLI::App& cmd, CommonOptions& options) {
+    cmd.add_option("--defaults", options.defaultsFile,
+                   "Defaults file to use instead of the scheme's shipped file");
+    cmd.add_option("--scheme", options.scheme,
+                   "Use the shipped defaults of this scheme (uk or irish) instead of the "
+                   "project's")
+        ->check(CLI::IsMember({"uk", "irish"}, CLI::ignore_case));
+    cmd.add_option("--password", options.password,
+                   "Password of a protected project (visible to other users of the machine: "
+                   "prefer QUILLON_PASSWORD or the prompt)");
+    cmd.add_option("-o,--output", options.output, "Write here instead of standard output");
+}
+
+// A data module on the shipped defaults, or on the file or scheme the options name.
+std::unique_ptr<TdmTessora> MakeDataModule(const CommonOptions& options) {
+    auto dm = std::make_unique<TdmTessora>(DataFolder());
+    if (!options.defaultsFile.empty())
+        dm->SetDefaultsFileOverride(options.defaultsFile);
+    else if (!options.scheme.empty())
+        dm->SetDefaultsFileOverride(DefaultsFileOfScheme(options.scheme));
+    return dm;
+}
+
+// Opens a project file in dm; throws Error when it cannot be read or the password is refused.
+void Open(TdmTessora& dm, const std::string& file, const CommonOptions& options,
+          std::ostream& err) {
+    if (!FileExists(file))
+        throw FileError("file not found: " + file);
+    if (!dm.OpenProject(file, GivenPassword(options.password), TerminalPrompt(err)))
+        throw Error(file + ": no password given for the protected project");
+    if (dm.Defaults()->Versions().Count() == 0)
+        throw Error("no defaults versions in " + dm.DefaultsFileName(dm.SchemeType()));
+}
+
+// Writes text to the output file (atomically) or to out.
+void Emit(const std::string& text, const std::string& output, std::ostream& out) {
+    if (output.empty())
+        out << text;
+    else
+        WriteFileAtomic(output, text);
+}
+
+int Results(const std::vector<std::string>& files, const CommonOptions& options,
+            std::optional<int> year, std::optional<int> month, bool json, std::ostream& out,
+            std::ostream& err) {
+    std::vector<ProjectResults> projects;
+    auto dm = MakeDataModule(options);
+    for (const std::string& file : files) {
+        try {
+            Open(*dm, file, options, err);
+        } catch (const Error& e) {
+            std::string text = e.what();
+            // Messages of the readers may not name the file; the user should know which one.
+            throw Error(text.find(file) == std::string::npos ? file + ": " + text : text);
+        }
+        projects.push_back({file, CollectChainResults(*dm->Project(), year, month)});
+    }
+    std::ostringstream text;
+    if (json)
+        text << ResultsToJson(projects).dump(2) << '\n';
+    else
+        WriteResultsText(projects, text);
+    Emit(text.str(), options.output, out);
+    return 0;
+}
+
+int Convert(const std::string& input, const CommonOptions& options,
+            const std::optional<std::string>& newPassword, bool noPassword, bool protect,
+            std::ostream& out, std::ostream& err) {
+    if (options.output.empty())
+        throw Error("convert needs an output file: -o OUT");
+    if (!FileExists(input))
+        throw FileError("file not found: " + input);
+    ProjectReadOptions read;
+    read.keySuffix = Deployment().codecKeySuffix;
+    read.prompt = TerminalPrompt(err);
+    std::unique_ptr<TElemProject> project =
+        ReadProjectFile(input, GivenPassword(options.password), read);
+    if (!project)
+        throw Error(input + ": no password given for the protected project");
+    if (noPassword)
+        project->SetPassword("");
+    else if (newPassword || protect)
+        project->SetPassword(NewPassword(newPassword, err));
+    ProjectWriteOptions write;
+    write.keySuffix = Deployment().codecKeySuffix;
+    // The file is replaced only once the new one is complete, so a failure never leaves the
+    // input (or any older output) half written.
+    WriteProjectFile(*project, options.output, write);
+    out << "Wrote " << options.output
+        << (project->Password().empty() ? "" : " (protected by a password)") << '\n';
+    return 0;
+}
+
+struct NewOptions {
+    std::string file;
+    std::string scheme = "uk";
+    std::string defaultsFile;
+    std::string name;
+    std::string country;
+    int year = 0;
+    std::vector<int> months;
+    std::vector<int> chains;
+    int companyType = -1;
+    double quantity = 0;
+};
+
+int NewProjectFile(const NewOptions& o, std::ostream& out) {
+    int scheme = SameText(o.scheme, "irish") ? 1 : 0;
+    auto dm = std::make_unique<TdmTessora>(DataFolder(), scheme);
+    if (!o.defaultsFile.empty())
+        dm->SetDefaultsFileOverride(o.defaultsFile);
+    dm->LoadDefaults(scheme);
+    if (dm->Defaults()->Versions().Count() == 0)
+        throw Error("no defaults versions in " + dm->DefaultsFileName(scheme));
+    auto project = TElement::CreateRoot<TElemProject>(0);
+    project->SetScheme(scheme);
+    project->CompanyType().SetValueAsInteger(o.companyType >= 0 ? o.companyType
+                                                                : (scheme == 1 ? 3 : 0));
+    project->CaptionProperty().SetValueAsString(o.name.empty() ? "My project name" : o.name, {});
+    dm->SetProject(std::move(project));
+    TElemProject& p = *dm->Project();
+    auto* year = TElement::CreateIn<TElemYear>(p, 0);
+    year->SetYearCode(o.year);
+    int drawn = 0;
+    for (int code : o.months.empty() ? std::vector<int>{1} : o.months) {
+        auto* month = TElement::CreateIn<TElemMonth>(*year, 0);
+        month->CaptionProperty().SetValueAsString(std::to_string(code), {});
+        TDefVersion* version = month->GetDefaultsVersion();
+        if (!version)
+            throw Error("no defaults version for month " + std::to_string(code));
+        std::vector<int> lines = o.chains;
+        if (lines.empty())
+            for (const ReadyMadeChain& chain : ListReadyMadeChains(*version))
+                lines.push_back(chain.line);
+        for (int line : lines) {
+            TElemFuelChain& head = BuildReadyMadeChain(*month, line, o.country);
+            head.CaptionProperty().SetValueAsString("Chain " + std::to_string(line), {});
+            if (o.quantity > 0)
+                head.FuelQuantity().SetValueAsFloat(o.quantity);
+            ++drawn;
+        }
+    }
+    dm->SaveProject(o.file);
+    out << "Wrote " << o.file << " with " << drawn << (drawn == 1 ? " chain" : " chains") << '\n';
+    return 0;
+}
+
+// Runs a command, turning its errors into one line on err and exit code 2.
+template <class F> int Guarded(F command, std::ostream& err) {
+    try {
+        return command();
+    } catch (const std::exception& e) {
+        err << "quillon-cli: " << e.what() << '\n';
+        return 2;
+    }
+}
+
+} // namespace
+
+void AddResultsCommands(CLI::App& app, std::ostream& out, std::ostream& err, int& exitCode) {
+    {
+        struct Args {
+            CommonOptions common;
+            std::vector<std::string> files;
+            std::optional<int> year, month;
+            bool json = false;
+        };
+        auto args = std::make_shared<Args>();
+        auto* cmd = app.add_subcommand(
+            "results", "Chain results of project files: totals, carbon intensity, saving, "
+                       "compliance, modules and the split into the Directive's terms");
+        cmd->add_option("projects", args->files, "Project files (.ulx or .vyr)")->required();
+        cmd->add_option("--year", args->year, "Only the year with this code (2023 is 20230)");
+        cmd->add_option("--month", args->month, "Only the months with this code");
+        cmd->add_flag("--json", args->json, "Write JSON for scripts instead of tables");
+        AddCommonOptions(*cmd, args->common);
+        cmd->callback([args, &out, &err, &exitCode] {
+            exitCode = Guarded(
+                [&] {
+                    return Results(args->files, args->common, args->year, args->month, args->json,
+                                   out, err);
+                },
+                err);
+        });
+    }
+    {
+        struct Args {
+            CommonOptions common;
+            std::string input;
+            std::optional<std::string> newPassword;
+            bool noPassword = false;
+            bool protect = false;
+        };
+        auto args = std::make_shared<Args>();
+        auto* cmd = app.add_subcommand(
+            "convert", "Save a project file (any version, plain or protected) in the current "
+                       "format, optionally changing its protection");
+        cmd->add_option("input", args->input, "Project file to read")->required();
+        AddCommonOptions(*cmd, args->common);
+        auto* newPassword =
+            cmd->add_option("--new-password", args->newPassword,
+                            "Protect the output with this password (prefer --protect with "
+                            "QUILLON_NEW_PASSWORD or the prompt)");
+        auto* protect = cmd->add_flag(
+            "--protect", args->protect,
+            "Protect the output with a password from QUILLON_NEW_PASSWORD or the prompt");
+        auto* noPassword =
+            cmd->add_flag("--no-password", args->noPassword, "Write the output unprotected");
+        noPassword->excludes(newPassword)->excludes(protect);
+        cmd->callback([args, &out, &err, &exitCode] {
+            exitCode = Guarded(
+                [&] {
+                    return Convert(args->input, args->common, args->newPassword, args->noPassword,
+                                   args->protect, out, err);
+                },
+                err);
+        });
+    }
+    {
+        auto o = std::make_shared<NewOptions>();
+        auto* cmd = app.add_subcommand(
+            "new", "Create a project of one year whose months hold ready-made chains of the "
+                   "defaults");
+        cmd->add_option("file", o->file, "Project file to write")->required();
+        cmd->add_option("--scheme", o->scheme, "Reporting scheme: uk or irish")
+            ->check(CLI::IsMember({"uk", "irish"}, CLI::ignore_case));
+        cmd->add_option("--defaults", o->defaultsFile,
+                        "Defaults file to use instead of the scheme's shipped file");
+        cmd->add_option("--year", o->year, "Year code (2023 is 20230)")->required();
+        cmd->add_option("--month", o->months, "Month codes (default 1)");
+        cmd->add_option("--chain", o->chains,
+                        "Lines of the ready-made chains to draw (default all; see defaults "
+                        "chains)");
+        cmd->add_option("--country", o->country,
+                        "Country of origin for chains that take any country");
+        cmd->add_option("--name", o->name, "Project name");
+        cmd->add_option("--quantity", o->quantity,
+                        "Quantity of fuel of each chain (litres for liquids, kg for gases)");
+        cmd->add_option("--company-type", o->companyType, "Company type 0..3");
+        cmd->callback([o, &out, &err, &exitCode] {
+            exitCode = Guarded([&] { return NewProjectFile(*o, out); }, err);
+        });
+    }
+}
+
+} // namespace quillon::cli

@@ -1,0 +1,194 @@
+// The results, convert, new and defaults listing commands, run in-process.
+#include "cli/Commands.h"
+#include "util/Files.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <vector>
+
+using namespace quillon;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int code;
+    std::string out, err;
+};
+
+Result RunCli(std::vector<std::string> args) {
+    args.insert(args.begin(), "quillon-cli");
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    std::ostringstream out, err;
+    int code = cli::Run(static_cast<int>(argv.size()), argv.data(), out, err);
+    return {code, out.str(), err.str()};
+}
+
+// A folder with a UK project of two months (every ready-made chain in month 1, chain 0 in month
+// 2) written by the new command.
+class ResultsCli : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ::unsetenv("QUILLON_PASSWORD");
+        ::unsetenv("QUILLON_NEW_PASSWORD");
+        folder = fs::temp_directory_path() / ("quillon-results-" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        Result made = RunCli({"new", Path("uk.ulx"), "--year", "20230", "--month", "1", "--country",
+                              "United Kingdom"});
+        ASSERT_EQ(made.code, 0) << made.err;
+        Result second = RunCli({"new", Path("one.ulx"), "--year", "20230", "--month", "2",
+                                "--chain", "0", "--country", "United Kingdom"});
+        ASSERT_EQ(second.code, 0) << second.err;
+    }
+    static void TearDownTestSuite() { fs::remove_all(folder); }
+    static std::string Path(const std::string& name) { return (folder / name).string(); }
+
+    static fs::path folder;
+};
+
+fs::path ResultsCli::folder;
+
+} // namespace
+
+TEST_F(ResultsCli, JsonCarriesEveryChainWithItsModulesAndTerms) {
+    Result r = RunCli({"results", Path("uk.ulx"), Path("one.ulx"), "--json"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto doc = nlohmann::json::parse(r.out);
+    ASSERT_EQ(doc["projects"].size(), 2u);
+    EXPECT_EQ(doc["projects"][0]["file"], Path("uk.ulx"));
+    const auto& chains = doc["projects"][0]["chains"];
+    ASSERT_GE(chains.size(), 10u);
+    for (const auto& c : chains) {
+        SCOPED_TRACE(c["caption"].get<std::string>());
+        for (const char* key : {"year_code",      "month_code",
+                                "caption",        "path",
+                                "fuel_type",      "feedstock",
+                                "country",        "process",
+                                "quantity",       "quantity_output",
+                                "chain_total",    "carbon_intensity",
+                                "ghg_saving",     "max_carbon_intensity",
+                                "accuracy_level", "methodology_period",
+                                "ghg_ready",      "biodiversity_ready",
+                                "cstock_ready",   "red_ready",
+                                "terms",          "modules"})
+            EXPECT_TRUE(c.contains(key)) << key;
+        EXPECT_EQ(c["year_code"], 20230);
+        EXPECT_EQ(c["month_code"], 1);
+        double sum = 0;
+        for (const char* term : {"eec", "el", "ep", "etd", "generic"})
+            sum += c["terms"][term].get<double>();
+        EXPECT_NEAR(sum, c["carbon_intensity"].get<double>(), 1e-9);
+        ASSERT_FALSE(c["modules"].empty());
+        // The last module's running total is the chain total.
+        EXPECT_NEAR(c["modules"].back()["total_up_to_here"].get<double>(),
+                    c["chain_total"].get<double>(), 1e-6);
+        for (const auto& m : c["modules"])
+            for (const char* key :
+                 {"element_type", "title", "caption", "own_emissions", "contribution",
+                  "percent_of_chain", "total_up_to_here", "yield", "allocation_factor"})
+                EXPECT_TRUE(m.contains(key)) << key;
+    }
+    EXPECT_EQ(doc["projects"][1]["chains"].size(), 1u);
+    EXPECT_EQ(doc["projects"][1]["chains"][0]["month_code"], 2);
+
+    Result filtered =
+        RunCli({"results", Path("uk.ulx"), Path("one.ulx"), "--json", "--month", "2"});
+    auto only = nlohmann::json::parse(filtered.out);
+    EXPECT_TRUE(only["projects"][0]["chains"].empty());
+    EXPECT_EQ(only["projects"][1]["chains"].size(), 1u);
+}
+
+TEST_F(ResultsCli, TextTableAndOutputFile) {
+    Result r = RunCli({"results", Path("one.ulx")});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("carbon intensity"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Terms (g CO2e/MJ): eec "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Crop production"), std::string::npos) << r.out;
+    Result toFile = RunCli({"results", Path("one.ulx"), "-o", Path("out.txt")});
+    ASSERT_EQ(toFile.code, 0);
+    EXPECT_TRUE(toFile.out.empty());
+    EXPECT_EQ(ReadFileBytes(Path("out.txt")), r.out);
+}
+
+TEST_F(ResultsCli, BadInputGivesOneLineAndAnExitCode) {
+    WriteFileAtomic(Path("other.ulx"), "<?xml version=\"1.0\"?><notaproject/>");
+    WriteFileAtomic(Path("broken.ulx"), "<vyr><Project");
+    WriteFileAtomic(Path("damaged.ulx"),
+                    "<?xml version=\"1.0\"?><vyrcrypt date=\"x\" appversion=\"1\">@@@</vyrcrypt>");
+    ASSERT_EQ(
+        RunCli({"convert", Path("one.ulx"), "-o", Path("locked.ulx"), "--new-password", "right"})
+            .code,
+        0);
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"missing file", {"results", Path("missing.ulx")}},
+        {"another kind of file", {"results", Path("other.ulx")}},
+        {"malformed XML", {"results", Path("broken.ulx")}},
+        {"damaged protected file", {"results", Path("damaged.ulx"), "--password", "x"}},
+        {"wrong password", {"results", Path("locked.ulx"), "--password", "wrong"}},
+        {"no password", {"results", Path("locked.ulx")}},
+        {"missing defaults", {"results", Path("one.ulx"), "--defaults", Path("nothing.xml")}},
+        {"convert of a missing file", {"convert", Path("missing.ulx"), "-o", Path("x.ulx")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Result r = RunCli(c.args);
+        EXPECT_NE(r.code, 0);
+        EXPECT_TRUE(r.out.empty()) << r.out;
+        ASSERT_FALSE(r.err.empty());
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+        EXPECT_EQ(r.err.rfind("quillon-cli: ", 0), 0u) << r.err;
+    }
+    EXPECT_FALSE(FileExists(Path("x.ulx")));
+}
+
+TEST_F(ResultsCli, ConvertChangesProtectionAndKeepsResults) {
+    Result plain = RunCli({"results", Path("one.ulx"), "--json"});
+    ASSERT_EQ(
+        RunCli({"convert", Path("one.ulx"), "-o", Path("p.ulx"), "--new-password", "pw"}).code, 0);
+    EXPECT_NE(ReadFileBytes(Path("p.ulx")).find("<vyrcrypt"), std::string::npos);
+    ::setenv("QUILLON_PASSWORD", "pw", 1);
+    Result viaEnvironment = RunCli({"results", Path("p.ulx"), "--json"});
+    ::unsetenv("QUILLON_PASSWORD");
+    ASSERT_EQ(viaEnvironment.code, 0) << viaEnvironment.err;
+    auto a = nlohmann::json::parse(plain.out)["projects"][0]["chains"];
+    auto b = nlohmann::json::parse(viaEnvironment.out)["projects"][0]["chains"];
+    EXPECT_EQ(a, b);
+
+    ASSERT_EQ(
+        RunCli({"convert", Path("p.ulx"), "--password", "pw", "-o", Path("q.ulx"), "--no-password"})
+            .code,
+        0);
+    EXPECT_EQ(ReadFileBytes(Path("q.ulx")).find("<vyrcrypt"), std::string::npos);
+
+    // A failed conversion over its own input leaves the input as it was.
+    std::string before = ReadFileBytes(Path("p.ulx"));
+    Result refused = RunCli({"convert", Path("p.ulx"), "--password", "bad", "-o", Path("p.ulx")});
+    EXPECT_NE(refused.code, 0);
+    EXPECT_EQ(ReadFileBytes(Path("p.ulx")), before);
+    Result both = RunCli(
+        {"convert", Path("p.ulx"), "-o", Path("r.ulx"), "--no-password", "--new-password", "x"});
+    EXPECT_NE(both.code, 0);
+}
+
+TEST(DefaultsLists, CodeListAndChains) {
+    Result list = RunCli({"defaults", "list", "Country"});
+    ASSERT_EQ(list.code, 0) << list.err;
+    EXPECT_NE(list.out.find("United Kingdom"), std::string::npos);
+    EXPECT_NE(list.out.find("GUID"), std::string::npos);
+    Result chains = RunCli({"defaults", "chains", "--scheme", "irish"});
+    ASSERT_EQ(chains.code, 0) << chains.err;
+    EXPECT_NE(chains.out.find("FuelChain1"), std::string::npos);
+    Result unknown = RunCli({"defaults", "list", "NoSuchList"});
+    EXPECT_NE(unknown.code, 0);
+    EXPECT_NE(unknown.err.find("NoSuchList"), std::string::npos);
+}
