@@ -1,11 +1,37 @@
 #include "modules/Modules.h"
 
+#include "model/elements/ElementKinds.h"
+#include "modules/Conversion.h"
 #include "modules/CropProduction.h"
+#include "modules/Depot.h"
+#include "modules/FuelChain.h"
+#include "modules/Generic.h"
+#include "modules/Storage.h"
+#include "modules/Transport.h"
+
+#include <mutex>
 
 namespace quillon {
+namespace {
+
+void RegisterFuelChainClasses() {
+    RegisterElementClass(kKindFuelChain1, [] { return std::make_unique<TElemFuelChain1>(); });
+    RegisterElementClass(kKindFuelChain2, [] { return std::make_unique<TElemFuelChain2>(); });
+}
+
+} // namespace
 
 void RegisterModuleClasses() {
-    RegisterCropModuleClasses();
+    static std::once_flag once;
+    std::call_once(once, [] {
+        RegisterFuelChainClasses();
+        RegisterCropModuleClasses();
+        RegisterStorageClasses();
+        RegisterTransportClasses();
+        RegisterConversionClasses();
+        RegisterDepotClasses();
+        RegisterGenericClass();
+    });
 }
 
 } // namespace quillon

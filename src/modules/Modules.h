@@ -2,7 +2,8 @@
 
 namespace quillon {
 
-// Registers every module class and row class of the emission modules (called once at start).
+// Registers the classes of every module kind and the row classes of the emission modules with
+// their registries; calling it again does nothing more.
 void RegisterModuleClasses();
 
 } // namespace quillon

@@ -1,0 +1,179 @@
+#pragma once
+
+#include "model/elements/TElement.h"
+
+#include <set>
+
+namespace quillon {
+
+class TVYRArray;
+class TVYRBoolean;
+class TVYRInteger;
+class TVYRString;
+class TVYRfloat;
+class TVYRfloatWithUnit;
+class TvyrConvProduct;
+class TvyrCountry;
+
+// A processing plant of a chain (crushing mill, biofuel plant, biogas plant, ETBE plant): its own
+// emissions per tonne of its output, its plant yield and the share of the emissions that its
+// main product keeps.
+class TElemConversion : public TElement {
+public:
+    int GetKind() const override { return 15; }
+    std::string GetEditorClass() const override { return "TfmConversion"; }
+    void CreateProperties() override;
+    void LinkProperties() override;
+    TFilterGUID GetFilterGuids() override;
+    std::string GetCountryOfOrigin() override;
+    bool CanLinkTo(const TElement* other) const override;
+    long double GetAllocationFactor() override;
+    long double GetYield() override;
+    long double GetModuleEmissions() override;
+    int GetAccuracyLevel() const override;
+    bool IsAllDefault() override;
+    std::string GetInfoHtml() const override;
+    std::string GetResultsHtml(const NumberFormat& format = {}) override;
+    // The component amounts, "CoproductAllocationFactor", "ConservativeFactor" and the class's
+    // own names, else the generic ones.
+    std::string GetPropertyText(std::string_view name, bool shortName,
+                                const NumberFormat& format = {}) const override;
+
+    // Electricity factor times electricity used, kg CO2e per tonne of output.
+    long double ElectricityEmissions();
+    // The sum of the chemical rows' emissions.
+    long double ChemicalEmissions();
+    // The sum of the process fuel rows' emissions.
+    long double ProcessFuelEmissions();
+    // The sum of the co-product rows' credits.
+    long double CoproductCredits();
+    // The factor applied to data that were not all measured: the plant's factor (1 when not
+    // above 0) while it applies, else 1.
+    long double ConservativeFactor();
+    // Methane lost by the plant, kg CO2e per tonne of output; 0 for plants without losses.
+    virtual long double MethaneLosses() { return 0; }
+
+protected:
+    // Creates the properties of the class that come before the shared ones.
+    virtual void CreateClassProperties() {}
+    // The kinds that may follow the plant.
+    virtual std::set<int> NextKinds() const { return {}; }
+    // The property whose actual data belong with the co-products (the plant yield).
+    virtual TVYRProperty* YieldPairProperty() const;
+    // True when the class's own inputs hold their defaults (for the all-default rule).
+    virtual bool ClassInputsDefault() { return true; }
+    // True when the chemical rows count in the all-default rule.
+    virtual bool ChemicalsCountForDefault() const { return true; }
+    // The lines that the class adds to the description after the country.
+    virtual std::string ClassInfoLines() const { return {}; }
+    // Electricity, chemicals, process fuels and co-product credits.
+    long double ComponentSum();
+    // False when the chain's fuel type is not a valid produced fuel (the total is then 0).
+    bool ChainFuelIsValid();
+
+    TVYRBoolean* m_allReportedDataActual = nullptr;
+    TVYRfloat* m_carbonCapture = nullptr;
+    TVYRArray* m_chemicals = nullptr;
+    TVYRfloat* m_convConservativeFactor = nullptr;
+    TvyrConvProduct* m_convProduct = nullptr;
+    TVYRArray* m_coproducts = nullptr;
+    TvyrCountry* m_countryOrigin = nullptr;
+    TVYRInteger* m_defaultAccuracyLevel = nullptr;
+    TVYRfloatWithUnit* m_electricityEF = nullptr;
+    TVYRfloatWithUnit* m_electricityUsed = nullptr;
+    TVYRArray* m_fuelperbiofuels = nullptr;
+    TVYRString* m_introductionText = nullptr;
+    TVYRInteger* m_moduleAccuracyLevel = nullptr;
+    TVYRfloatWithUnit* m_plantYield = nullptr;
+    TVYRfloat* m_productMV = nullptr;
+    TVYRBoolean* m_warnIfAllDefault = nullptr;
+};
+
+// A renewable fuel plant or oilseed crush/mill, with methane losses for liquefied biomethane.
+class TElemConversion1 : public TElemConversion {
+public:
+    int GetKind() const override { return 16; }
+    void LinkProperties() override;
+    long double GetModuleEmissions() override;
+    long double MethaneLosses() override;
+
+protected:
+    void CreateClassProperties() override;
+    std::set<int> NextKinds() const override { return {12, 13, 16, 23}; }
+    std::string ClassInfoLines() const override;
+
+    TVYRfloatWithUnit* m_losses = nullptr;
+    TVYRfloatWithUnit* m_lossesEF = nullptr;
+};
+
+// A biofuel plant for used cooking oil and tallow, with a credit for alternative waste
+// management.
+class TElemConversion2 : public TElemConversion {
+public:
+    int GetKind() const override { return 17; }
+    long double GetModuleEmissions() override;
+
+protected:
+    void CreateClassProperties() override;
+    std::set<int> NextKinds() const override { return {13, 23}; }
+    bool ClassInputsDefault() override;
+    std::string ClassInfoLines() const override;
+
+    TVYRfloatWithUnit* m_creditAWM = nullptr;
+};
+
+// A gaseous renewable fuel plant (biogas, biomethane, hydrogen): its yield is shown in MJ per
+// tonne of input, and a plant on wet manure may earn the manure credit.
+class TElemConversion3 : public TElemConversion {
+public:
+    int GetKind() const override { return 18; }
+    void LinkProperties() override;
+    bool CanLinkTo(const TElement* other) const override;
+    long double GetConversionFactor(int kind, long double fallback) override;
+    long double GetModuleEmissions() override;
+    long double MethaneLosses() override;
+    std::string GetPropertyText(std::string_view name, bool shortName,
+                                const NumberFormat& format = {}) const override;
+
+    // The credit for avoided manure emissions, kg CO2e per tonne of output; 0 unless every
+    // condition holds.
+    long double ManureCreditAmount();
+
+protected:
+    void CreateClassProperties() override;
+    std::set<int> NextKinds() const override { return {14, 16, 18, 23}; }
+    bool ChemicalsCountForDefault() const override { return false; }
+    std::string ClassInfoLines() const override;
+
+    TVYRfloatWithUnit* m_losses = nullptr;
+    TVYRfloatWithUnit* m_lossesEF = nullptr;
+    TVYRfloatWithUnit* m_manureCredit = nullptr;
+};
+
+// A plant that makes ETBE from bioethanol: the ethanol input is its second factor and it keeps
+// an efficiency of 1.
+class TElemConversionETBE : public TElemConversion {
+public:
+    int GetKind() const override { return 19; }
+    long double GetYield() override { return 1.0L; }
+    long double GetSecondFactor() override;
+    long double GetModuleEmissions() override;
+    std::string GetPropertyText(std::string_view name, bool shortName,
+                                const NumberFormat& format = {}) const override;
+
+protected:
+    void CreateClassProperties() override;
+    std::set<int> NextKinds() const override { return {13, 23}; }
+    TVYRProperty* YieldPairProperty() const override;
+    bool ClassInputsDefault() override;
+    std::string ClassInfoLines() const override;
+
+    TVYRfloatWithUnit* m_etbeCredit = nullptr;
+    TVYRfloatWithUnit* m_etbeDebit = nullptr;
+    TVYRfloatWithUnit* m_ethanolInput = nullptr;
+};
+
+// Registers the four plant classes and their row classes.
+void RegisterConversionClasses();
+
+} // namespace quillon

@@ -1,0 +1,298 @@
+#include "modules/ConversionRows.h"
+
+#include "model/properties/TVYRList.h"
+#include "model/properties/TVYRString.h"
+#include "model/properties/TVYRfloatWithUnit.h"
+#include "modules/ModuleSupport.h"
+#include "util/Numbers.h"
+
+namespace quillon {
+namespace {
+
+constexpr int kEnergyPerLitre = 2;
+
+template <class Row> void PlugRow(const char* name) {
+    RowClassInfo* info = FindRowClass(name);
+    info->create = [info](TVYRElement* owner) -> std::unique_ptr<TArrayElement> {
+        return std::make_unique<Row>(*info, owner);
+    };
+}
+
+// The lookup of a co-product value keyed by the row's type (and use).
+long double CoproductLookup(const CoproductRow& row, const char* lookup, bool withUse) {
+    auto& owner = const_cast<CoproductRow&>(row);
+    if (withUse)
+        return LookupNumber(owner, lookup, {"CoproductType", "CoproductUse"},
+                            {row.CoproductType->ValidValue(), row.CoproductUse->ValidValue()});
+    return LookupNumber(owner, lookup, {"CoproductType"}, {row.CoproductType->ValidValue()});
+}
+
+std::string ListCell(const TVYRList& list) {
+    return list.ValueText();
+}
+
+} // namespace
+
+void BindFuelFactor(TVYRfloatWithUnit& factor, TVYRList& fuelType) {
+    BindColumnDefault(factor, fuelType, "FuelEF");
+}
+
+std::string UnitCellText(const TVYRfloatWithUnit& value) {
+    return value.Unit().DisplayUnitName(true);
+}
+
+// ---- Chemicals
+
+void ChemicalRow::CreateProperties() {
+    ChemicalEF =
+        Add<TVYRfloatWithUnit>("Chemical emissions factor", "ChemicalEF", 3, "%30",
+                               "0:(CO2e)?(chemical)", &TVYRUnit::Create<TVYRUnitMassPerMass>);
+    ChemicalType = Add<TvyrChemicalType>("Type of chemical used", "ChemicalType");
+    ChemicalUsed =
+        Add<TVYRfloatWithUnit>("Rate of chemical usage", "ChemicalUsed", 3, "%50",
+                               "2:(chemical)?(output)", &TVYRUnit::Create<TVYRUnitMassPerMass>);
+    rowDesc = Add<TVYRString>("Description", "rowDesc");
+}
+
+void ChemicalRow::LinkProperties() {
+    BindColumnDefault(*ChemicalEF, *ChemicalType, "ChemicalEF");
+}
+
+long double ChemicalRow::Emission() const {
+    return ChemicalEF->Value() * ChemicalUsed->Value();
+}
+
+TVYRProperty* ChemicalRow::ColumnProperty(int column) const {
+    switch (column) {
+    case 0:
+        return ChemicalType;
+    case 1:
+        return rowDesc;
+    case 2:
+        return ChemicalUsed;
+    case 4:
+        return ChemicalEF;
+    default:
+        return nullptr;
+    }
+}
+
+// Columns: "Type", "Description", "Use", "Unit", "Emissions factor", "Unit", "Total emissions".
+std::string ChemicalRow::GetCellText(int column) const {
+    switch (column) {
+    case 0:
+        return ListCell(*ChemicalType);
+    case 1:
+        return rowDesc->Text();
+    case 2:
+        return ChemicalUsed->GetDisplayText(true, {});
+    case 3:
+        return UnitCellText(*ChemicalUsed);
+    case 4:
+        return ChemicalEF->GetDisplayText(true, {});
+    case 5:
+        return UnitCellText(*ChemicalEF);
+    case 6:
+        return SignificantText(Emission(), 3);
+    default:
+        return {};
+    }
+}
+
+std::string ChemicalRow::GetPropertyText(std::string_view name, bool shortName,
+                                         const NumberFormat& format) const {
+    if (name == "Emissions")
+        return SignificantText(Emission(), 3);
+    return TvyrChemical::GetPropertyText(name, shortName, format);
+}
+
+// ---- Fuels per biofuel
+
+void FuelPerBiofuelRow::CreateProperties() {
+    FuelEF = Add<TVYRfloatWithUnit>("Fuel emissions factor", "FuelEF", 3, "%50", "0:(CO2e)",
+                                    &TVYRUnit::Create<TVYRUnitMassPerEnergy>);
+    FuelType = Add<TvyrFueltype>("Type of fuel used", "FuelType");
+    FuelUseMJperbiofuel =
+        Add<TVYRfloatWithUnit>("Fuel used", "FuelUseMJperbiofuel", 3, "%50", "0:(fuel)",
+                               &TVYRUnit::Create<TVYRUnitEnergyPerBiofuel>);
+    rowDesc = Add<TVYRString>("Description", "rowDesc");
+}
+
+void FuelPerBiofuelRow::LinkProperties() {
+    BindFuelFactor(*FuelEF, *FuelType);
+}
+
+long double FuelPerBiofuelRow::GetConversionFactor(int kind, long double fallback) {
+    if (kind == kEnergyPerLitre)
+        return NumberOrZero(FuelType->ColumnOfValue("FuelLHVperLitre"));
+    return TvyrFuelperbiofuel::GetConversionFactor(kind, fallback);
+}
+
+long double FuelPerBiofuelRow::Emission() const {
+    return FuelEF->Value() * FuelUseMJperbiofuel->Value();
+}
+
+TVYRProperty* FuelPerBiofuelRow::ColumnProperty(int column) const {
+    switch (column) {
+    case 0:
+        return FuelType;
+    case 1:
+        return rowDesc;
+    case 2:
+        return FuelUseMJperbiofuel;
+    case 4:
+        return FuelEF;
+    default:
+        return nullptr;
+    }
+}
+
+std::string FuelPerBiofuelRow::GetCellText(int column) const {
+    switch (column) {
+    case 0:
+        return ListCell(*FuelType);
+    case 1:
+        return rowDesc->Text();
+    case 2:
+        return FuelUseMJperbiofuel->GetDisplayText(true, {});
+    case 3:
+        return UnitCellText(*FuelUseMJperbiofuel);
+    case 4:
+        return FuelEF->GetDisplayText(true, {});
+    case 5:
+        return UnitCellText(*FuelEF);
+    case 6:
+        return SignificantText(Emission(), 3);
+    default:
+        return {};
+    }
+}
+
+std::string FuelPerBiofuelRow::GetPropertyText(std::string_view name, bool shortName,
+                                               const NumberFormat& format) const {
+    if (name == "Emissions")
+        return SignificantText(Emission(), 3);
+    return TvyrFuelperbiofuel::GetPropertyText(name, shortName, format);
+}
+
+// ---- Co-products
+
+void CoproductRow::CreateProperties() {
+    CoproductCredit = Add<TVYRfloatWithUnit>("Credit or debit for coproduct use", "CoproductCredit",
+                                             3, "%0", "2:(CO2e)?(coproduct)",
+                                             &TVYRUnit::Create<TVYRUnitMassPerMassForCoproducts2>);
+    CoproductEnergyContent =
+        Add<TVYRfloatWithUnit>("Energy Content", "CoproductEnergyContent", 3, "",
+                               "1.1:?(coproduct)", &TVYRUnit::Create<TVYRUnitEnergyPerMass>);
+    CoproductMV = Add<TVYRfloatWithUnit>("Coproduct Market Value", "CoproductMV", 3, "%0",
+                                         "0:(coproduct)", &TVYRUnit::Create<TVYRUnitMoneyPerMass>);
+    CoproductType = Add<TvyrCoproductType>("Coproduct name", "CoproductType");
+    CoproductUse = Add<TvyrCoproductUse>("Coproduct use", "CoproductUse");
+    CoproductYield = Add<TVYRfloatWithUnit>("Coproduct yield", "CoproductYield", 3, "%30",
+                                            "1:(coproduct)?(output)",
+                                            &TVYRUnit::Create<TVYRUnitMassPerMassForCoproducts>);
+    rowDesc = Add<TVYRString>("Description", "rowDesc");
+}
+
+void CoproductRow::LinkProperties() {
+    CoproductCredit->SetOnCalcDefault([this](const TVYRProperty&) -> Variant {
+        return CoproductLookup(*this, "CoproductCredit", true);
+    });
+    CoproductMV->SetOnCalcDefault([this](const TVYRProperty&) -> Variant {
+        return CoproductLookup(*this, "CoproductMV", true);
+    });
+    // A co-product that earns a substitution credit is not allocated by its energy.
+    CoproductEnergyContent->SetOnCalcDefault([this](const TVYRProperty&) -> Variant {
+        if (CoproductCredit->Value() != 0)
+            return 0.0L;
+        return CoproductLookup(*this, "CoproductEnergyContent", false);
+    });
+    for (TVYRList* list :
+         {static_cast<TVYRList*>(CoproductType), static_cast<TVYRList*>(CoproductUse)}) {
+        list->AddDependant(CoproductCredit);
+        list->AddDependant(CoproductEnergyContent);
+        list->AddDependant(CoproductMV);
+    }
+    CoproductCredit->AddDependant(CoproductEnergyContent);
+}
+
+long double CoproductRow::Credit() const {
+    return CoproductYield->Value() * CoproductCredit->Value();
+}
+
+long double CoproductRow::ValueTerm() const {
+    return CoproductMV->Value() * CoproductYield->Value();
+}
+
+long double CoproductRow::EnergyTerm() const {
+    if (CoproductCredit->Value() != 0)
+        return 0;
+    return CoproductYield->Value() * CoproductEnergyContent->Value();
+}
+
+TVYRProperty* CoproductRow::ColumnProperty(int column) const {
+    switch (column) {
+    case 0:
+        return CoproductType;
+    case 1:
+        return CoproductUse;
+    case 2:
+        return rowDesc;
+    case 3:
+        return CoproductYield;
+    case 5:
+        return CoproductCredit;
+    case 7:
+        return CoproductEnergyContent;
+    default:
+        return nullptr;
+    }
+}
+
+// Columns: "Name", "Use", "Description", "Yield", "Unit", "Coproduct Credit", "Unit",
+// "Energy Content", "Unit", "Total credit".
+std::string CoproductRow::GetCellText(int column) const {
+    switch (column) {
+    case 0:
+        return ListCell(*CoproductType);
+    case 1:
+        return ListCell(*CoproductUse);
+    case 2:
+        return rowDesc->Text();
+    case 3:
+        return CoproductYield->GetDisplayText(true, {});
+    case 4:
+        return UnitCellText(*CoproductYield);
+    case 5:
+        return CoproductCredit->GetDisplayText(true, {});
+    case 6:
+        return UnitCellText(*CoproductCredit);
+    case 7:
+        return CoproductEnergyContent->GetDisplayText(true, {});
+    case 8:
+        return UnitCellText(*CoproductEnergyContent);
+    case 9:
+        return SignificantText(Credit(), 3);
+    default:
+        return {};
+    }
+}
+
+std::string CoproductRow::GetPropertyText(std::string_view name, bool shortName,
+                                          const NumberFormat& format) const {
+    if (name == "Credit")
+        return SignificantText(Credit(), 2);
+    if (name == "CoproductValue") {
+        long double mv = CoproductMV->Value();
+        return FormatGeneral(mv != 0 ? mv : CoproductEnergyContent->Value());
+    }
+    return TvyrCoproduct::GetPropertyText(name, shortName, format);
+}
+
+void RegisterConversionRows() {
+    PlugRow<ChemicalRow>(TvyrChemical::kElementName);
+    PlugRow<FuelPerBiofuelRow>(TvyrFuelperbiofuel::kElementName);
+    PlugRow<CoproductRow>(TvyrCoproduct::kElementName);
+}
+
+} // namespace quillon

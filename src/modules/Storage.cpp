@@ -1,0 +1,200 @@
+#include "modules/Storage.h"
+
+#include "model/elements/ElementKinds.h"
+#include "model/elements/TVYRArray.h"
+#include "model/properties/TVYRBoolean.h"
+#include "model/properties/TVYRInteger.h"
+#include "model/properties/TVYRList.h"
+#include "model/properties/TVYRString.h"
+#include "model/properties/TVYRfloatWithUnit.h"
+#include "modules/ConversionRows.h"
+#include "modules/ModuleSupport.h"
+#include "util/Numbers.h"
+
+#include <set>
+
+namespace quillon {
+namespace {
+
+constexpr int kEnergyPerLitre = 2;
+
+} // namespace
+
+void TElemDryingStorage::CreateProperties() {
+    m_countryOrigin = Add<TvyrCountry>("Drying and storage country of origin", "CountryOrigin");
+    m_efficiency =
+        Add<TVYRfloatWithUnit>("Module efficiency", "Efficiency", 3, "", "1:(output)?(input)",
+                               &TVYRUnit::Create<TVYRUnitMassPerMass>);
+    m_electricityEF =
+        Add<TVYRfloatWithUnit>("Electricity emissions factor", "ElectricityEF", 3, "%15",
+                               "0:(CO2e)?(electricity)", &TVYRUnit::Create<TVYRUnitMassPerEnergy>);
+    m_electricityUsed = Add<TVYRfloatWithUnit>("Amount of electricity used", "ElectricityUsed", 3,
+                                               "%30", "0:(Electricity)?(Feedstock)",
+                                               &TVYRUnit::Create<TVYRUnitEnergyPerMass>);
+    m_fuelpertfeedstocks =
+        AddArray("Fuelpertfeedstocks", *FindRowClass(TvyrFuelpertfeedstock::kElementName));
+    m_introductionText = Add<TVYRString>("Module Introduction", "IntroductionText");
+    m_moduleAccuracyLevel = Add<TVYRInteger>("Accuracy level", "ModuleAccuracyLevel");
+    m_moistureRemoved = Add<TVYRfloat>("Moisture removed", "MoistureRemoved", 3);
+    m_warnIfAllDefault =
+        Add<TVYRBoolean>("If true, User must fill all values.", "WarnIfAllDefault", false);
+}
+
+void TElemDryingStorage::LinkProperties() {
+    BindPassedDownCountry(*this, *m_countryOrigin);
+    BindColumnDefault(*m_electricityEF, *m_countryOrigin, "ElectricityEF");
+    m_electricityEF->SetOnWarning([](const TVYRProperty& p, std::string& text) {
+        if (p.GetValueAsFloat() != 0)
+            return false;
+        text = "Please include the electricity emissions factor";
+        return true;
+    });
+}
+
+std::string TElemDryingStorage::GetCountryOfOrigin() {
+    std::string own = EnteredCountry(*m_countryOrigin);
+    return own.empty() ? TElement::GetCountryOfOrigin() : own;
+}
+
+bool TElemDryingStorage::CanLinkTo(const TElement* other) const {
+    static const std::set<int> kinds{12, 16, 17, 18, 19, 23};
+    return TElement::CanLinkTo(other) && kinds.count(other->GetKind()) > 0;
+}
+
+long double TElemDryingStorage::GetYield() {
+    return m_efficiency->Value();
+}
+
+long double TElemDryingStorage::DryingFuelEmissions() {
+    static const std::set<int> kinds{10, 16, 17};
+    if (!kinds.count(GetKind()))
+        return 0;
+    long double sum = 0;
+    for (int i = 0; i < m_fuelpertfeedstocks->Count(); ++i)
+        if (auto* row = dynamic_cast<FuelPerTFeedstockRow*>(m_fuelpertfeedstocks->Row(i)))
+            sum += row->Emission();
+    return sum;
+}
+
+long double TElemDryingStorage::ElectricityEmissions() {
+    return m_electricityEF->Value() * m_electricityUsed->Value();
+}
+
+long double TElemDryingStorage::GetModuleEmissions() {
+    return RoundHalfAway(DryingFuelEmissions() + ElectricityEmissions(), 2);
+}
+
+bool TElemDryingStorage::IsAllDefault() {
+    int period = MethodologyPeriodOf(*this);
+    if (period >= 3)
+        return true;
+    bool all = m_fuelpertfeedstocks->IsDefault;
+    if (period == 2)
+        all = all && m_efficiency->IsDefault() && m_electricityUsed->IsDefault();
+    return all;
+}
+
+int TElemDryingStorage::GetAccuracyLevel() const {
+    auto* self = const_cast<TElemDryingStorage*>(this);
+    return self->IsAllDefault() ? 0 : m_moduleAccuracyLevel->Value();
+}
+
+std::string TElemDryingStorage::GetInfoHtml() const {
+    return HtmlHeading(*this) + HtmlLine(m_countryOrigin->Caption(), m_countryOrigin->ValueText()) +
+           HtmlLine(m_electricityUsed->Caption(), m_electricityUsed->GetDisplayText(false, {})) +
+           "<i>" + DescriptionProperty().Text() + "</i><br>";
+}
+
+std::string TElemDryingStorage::GetResultsHtml(const NumberFormat& format) {
+    return OutputResultsHtml(*this, format);
+}
+
+std::string TElemDryingStorage::GetPropertyText(std::string_view name, bool shortName,
+                                                const NumberFormat& format) const {
+    auto* self = const_cast<TElemDryingStorage*>(this);
+    if (name == "EmissionsFuelpertfeedstocks")
+        return SignificantText(self->DryingFuelEmissions(), 3);
+    if (name == "EmissionsElectricity")
+        return SignificantText(self->ElectricityEmissions(), 3);
+    return TElement::GetPropertyText(name, shortName, format);
+}
+
+// ---- Fuel rows
+
+void FuelPerTFeedstockRow::CreateProperties() {
+    FuelEF = Add<TVYRfloatWithUnit>("Fuel emissions factor", "FuelEF", 3, "%50", "0:(CO2e)",
+                                    &TVYRUnit::Create<TVYRUnitMassPerEnergy>);
+    FuelType = Add<TvyrFueltype>("Type of fuel used", "FuelType");
+    FuelUseMJpertfeedstock =
+        Add<TVYRfloatWithUnit>("Fuel used", "FuelUseMJpertfeedstock", 3, "%50",
+                               "0:(fuel)?(feedstock)", &TVYRUnit::Create<TVYRUnitEnergyPerMass>);
+    rowDesc = Add<TVYRString>("Description", "rowDesc");
+}
+
+void FuelPerTFeedstockRow::LinkProperties() {
+    BindFuelFactor(*FuelEF, *FuelType);
+}
+
+long double FuelPerTFeedstockRow::GetConversionFactor(int kind, long double fallback) {
+    if (kind == kEnergyPerLitre)
+        return NumberOrZero(FuelType->ColumnOfValue("FuelLHVperLitre"));
+    return TvyrFuelpertfeedstock::GetConversionFactor(kind, fallback);
+}
+
+long double FuelPerTFeedstockRow::Emission() const {
+    return RoundHalfAway(FuelEF->Value() * FuelUseMJpertfeedstock->Value(), 2);
+}
+
+TVYRProperty* FuelPerTFeedstockRow::ColumnProperty(int column) const {
+    switch (column) {
+    case 0:
+        return FuelType;
+    case 1:
+        return rowDesc;
+    case 2:
+        return FuelUseMJpertfeedstock;
+    case 4:
+        return FuelEF;
+    default:
+        return nullptr;
+    }
+}
+
+// Columns: "Type", "Description", "Use", "Unit", "Emissions factor", "Unit", "Total emissions".
+std::string FuelPerTFeedstockRow::GetCellText(int column) const {
+    switch (column) {
+    case 0:
+        return FuelType->ValueText();
+    case 1:
+        return rowDesc->Text();
+    case 2:
+        return FuelUseMJpertfeedstock->GetDisplayText(true, {});
+    case 3:
+        return UnitCellText(*FuelUseMJpertfeedstock);
+    case 4:
+        return FuelEF->GetDisplayText(true, {});
+    case 5:
+        return UnitCellText(*FuelEF);
+    case 6:
+        return SignificantText(Emission(), 3);
+    default:
+        return {};
+    }
+}
+
+std::string FuelPerTFeedstockRow::GetPropertyText(std::string_view name, bool shortName,
+                                                  const NumberFormat& format) const {
+    if (name == "Emissions")
+        return SignificantText(Emission(), 3);
+    return TvyrFuelpertfeedstock::GetPropertyText(name, shortName, format);
+}
+
+void RegisterStorageClasses() {
+    RowClassInfo* info = FindRowClass(TvyrFuelpertfeedstock::kElementName);
+    info->create = [info](TVYRElement* owner) -> std::unique_ptr<TArrayElement> {
+        return std::make_unique<FuelPerTFeedstockRow>(*info, owner);
+    };
+    RegisterElementClass(10, [] { return std::make_unique<TElemDryingStorage>(); });
+}
+
+} // namespace quillon

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "model/elements/TArrayElement.h"
+#include "model/elements/TElement.h"
+
+namespace quillon {
+
+class TVYRArray;
+class TVYRBoolean;
+class TVYRInteger;
+class TVYRString;
+class TVYRfloat;
+class TVYRfloatWithUnit;
+class TvyrCountry;
+class TvyrFueltype;
+
+// Drying and storage of the feedstock: fuel and electricity per tonne of feedstock, and the
+// losses in store through its efficiency.
+class TElemDryingStorage : public TElement {
+public:
+    int GetKind() const override { return 10; }
+    std::string GetEditorClass() const override { return "TfmDryingStorage"; }
+    void CreateProperties() override;
+    void LinkProperties() override;
+    std::string GetCountryOfOrigin() override;
+    bool CanLinkTo(const TElement* other) const override;
+    long double GetYield() override;
+    // Fuel rows plus electricity, rounded to hundredths (halves away from zero).
+    long double GetModuleEmissions() override;
+    int GetAccuracyLevel() const override;
+    bool IsAllDefault() override;
+    std::string GetInfoHtml() const override;
+    std::string GetResultsHtml(const NumberFormat& format = {}) override;
+    // "EmissionsFuelpertfeedstocks", "EmissionsElectricity", else the generic names.
+    std::string GetPropertyText(std::string_view name, bool shortName,
+                                const NumberFormat& format = {}) const override;
+
+    // The sum of the fuel rows' emissions, each rounded to hundredths.
+    long double DryingFuelEmissions();
+    // Electricity factor times electricity used.
+    long double ElectricityEmissions();
+
+private:
+    TvyrCountry* m_countryOrigin = nullptr;
+    TVYRfloatWithUnit* m_efficiency = nullptr;
+    TVYRfloatWithUnit* m_electricityEF = nullptr;
+    TVYRfloatWithUnit* m_electricityUsed = nullptr;
+    TVYRArray* m_fuelpertfeedstocks = nullptr;
+    TVYRString* m_introductionText = nullptr;
+    TVYRInteger* m_moduleAccuracyLevel = nullptr;
+    TVYRfloat* m_moistureRemoved = nullptr;
+    TVYRBoolean* m_warnIfAllDefault = nullptr;
+};
+
+// A fuel burnt to dry or store the feedstock, in MJ per tonne of feedstock.
+class FuelPerTFeedstockRow : public TvyrFuelpertfeedstock {
+public:
+    FuelPerTFeedstockRow(const RowClassInfo& rowClass, TVYRElement* owner)
+        : TvyrFuelpertfeedstock(rowClass, owner) {}
+
+    void CreateProperties() override;
+    void LinkProperties() override;
+    long double GetConversionFactor(int kind, long double fallback) override;
+    TVYRProperty* ColumnProperty(int column) const override;
+    std::string GetCellText(int column) const override;
+    // "Emissions" (3 significant digits), else the properties' texts.
+    std::string GetPropertyText(std::string_view name, bool shortName,
+                                const NumberFormat& format = {}) const override;
+
+    // Emission factor times fuel use, rounded to hundredths (halves away from zero).
+    long double Emission() const;
+
+    TVYRfloatWithUnit* FuelEF = nullptr;
+    TvyrFueltype* FuelType = nullptr;
+    TVYRfloatWithUnit* FuelUseMJpertfeedstock = nullptr;
+    TVYRString* rowDesc = nullptr;
+};
+
+// Registers the drying and storage class and its fuel row class.
+void RegisterStorageClasses();
+
+} // namespace quillon

@@ -1,0 +1,277 @@
+#include "modules/Transport.h"
+
+#include "model/elements/ElementKinds.h"
+#include "model/elements/TVYRArray.h"
+#include "model/properties/TVYRBoolean.h"
+#include "model/properties/TVYRInteger.h"
+#include "model/properties/TVYRList.h"
+#include "model/properties/TVYRString.h"
+#include "model/properties/TVYRfloatWithUnit.h"
+#include "modules/ConversionRows.h"
+#include "modules/ModuleSupport.h"
+#include "util/Numbers.h"
+#include "util/Text.h"
+
+namespace quillon {
+namespace {
+
+constexpr int kEnergyPerLitre = 2;
+
+// The fuel row used when a mode names no fuel.
+constexpr int kDefaultModeFuelRow = 5;
+
+} // namespace
+
+// ---- Transport
+
+void TElemTransport::CreateProperties() {
+    CreateClassProperties();
+    m_countryOrigin = Add<TvyrCountry>("Transport country of origin", "CountryOrigin");
+    m_distance = Add<TVYRfloatWithUnit>("Distance transported", "Distance", 3, "",
+                                        "0:", &TVYRUnit::Create<TVYRUnitDistance>);
+    m_efficiency =
+        Add<TVYRfloatWithUnit>("Module efficiency", "Efficiency", 3, "", "1:(output)?(input)",
+                               &TVYRUnit::Create<TVYRUnitMassPerMass>);
+    m_energyIntensity =
+        Add<TVYRfloatWithUnit>("Energy intensity of transport", "EnergyIntensity", 3, "%30",
+                               "0:(Fuel)?t-", &TVYRUnit::Create<TVYRUnitEnergyPerDistance>);
+    m_introductionText = Add<TVYRString>("Module Introduction", "IntroductionText");
+    m_mode = Add<TvyrMode>("Transport mode", "Mode");
+    m_moduleAccuracyLevel = Add<TVYRInteger>("Accuracy level", "ModuleAccuracyLevel");
+    m_transportFuels = AddArray("TransportFuels", *FindRowClass(TvyrTransportFuel::kElementName));
+    m_warnIfAllDefault =
+        Add<TVYRBoolean>("If true, User must fill all values.", "WarnIfAllDefault", false);
+}
+
+void TElemTransport::LinkProperties() {
+    BindPassedDownCountry(*this, *m_countryOrigin);
+    BindColumnDefault(*m_energyIntensity, *m_mode, "EnergyIntensity");
+    m_distance->AddDependantArray(m_transportFuels);
+    m_energyIntensity->AddDependantArray(m_transportFuels);
+    m_mode->AddDependantArray(m_transportFuels);
+}
+
+std::string TElemTransport::GetCountryOfOrigin() {
+    std::string own = EnteredCountry(*m_countryOrigin);
+    return own.empty() ? TElement::GetCountryOfOrigin() : own;
+}
+
+bool TElemTransport::CanLinkTo(const TElement* other) const {
+    std::set<int> kinds = NextKinds();
+    return TElement::CanLinkTo(other) && (kinds.empty() || kinds.count(other->GetKind()) > 0);
+}
+
+long double TElemTransport::GetYield() {
+    return m_efficiency->Value();
+}
+
+std::string TElemTransport::ModeFuelGuid() {
+    TDefVersion* version = GetDefaultsVersion();
+    if (!version || m_mode->RowOfValue() < 0)
+        return {};
+    long long row = kDefaultModeFuelRow;
+    std::string column = Trim(m_mode->ColumnOfValue("FuelTypeType"));
+    if (!column.empty() && !TryParseInt(column, row))
+        row = kDefaultModeFuelRow;
+    return version->MapRowGuid("Fueltype", static_cast<int>(row));
+}
+
+long double TElemTransport::ComputedFuelUse() {
+    return m_distance->Value() * m_energyIntensity->Value();
+}
+
+long double TElemTransport::TransportFuelEmissions() {
+    long double sum = 0;
+    for (int i = 0; i < m_transportFuels->Count(); ++i)
+        if (auto* row = dynamic_cast<TransportFuelRow*>(m_transportFuels->Row(i)))
+            sum += row->Emission();
+    return sum;
+}
+
+long double TElemTransport::GetModuleEmissions() {
+    return TransportFuelEmissions();
+}
+
+bool TElemTransport::DefaultBeforePeriod3(int period) {
+    bool base = m_distance->IsDefault() && m_energyIntensity->IsDefault() && m_mode->IsDefault();
+    if (period == 2)
+        base = base && m_efficiency->IsDefault() && m_transportFuels->IsDefault;
+    return base;
+}
+
+bool TElemTransport::IsAllDefault() {
+    int period = MethodologyPeriodOf(*this);
+    return period >= 3 || DefaultBeforePeriod3(period);
+}
+
+int TElemTransport::GetAccuracyLevel() const {
+    auto* self = const_cast<TElemTransport*>(this);
+    return self->IsAllDefault() ? 0 : m_moduleAccuracyLevel->Value();
+}
+
+std::string TElemTransport::GetInfoHtml() const {
+    return HtmlHeading(*this) + HtmlLine(m_countryOrigin->Caption(), m_countryOrigin->ValueText()) +
+           HtmlLine(m_distance->Caption(), m_distance->GetDisplayText(false, {})) +
+           HtmlLine(m_mode->Caption(), m_mode->ValueText()) + "<i>" + DescriptionProperty().Text() +
+           "</i><br>";
+}
+
+std::string TElemTransport::GetResultsHtml(const NumberFormat& format) {
+    return OutputResultsHtml(*this, format);
+}
+
+std::string TElemTransport::GetPropertyText(std::string_view name, bool shortName,
+                                            const NumberFormat& format) const {
+    if (name == "EmissionsTransportFuel")
+        return SignificantText(const_cast<TElemTransport*>(this)->TransportFuelEmissions(), 3);
+    return TElement::GetPropertyText(name, shortName, format);
+}
+
+// ---- Liquid fuel transport
+
+void TElemLiquidFuelTrans::CreateClassProperties() {
+    m_h2emissions =
+        Add<TVYRfloatWithUnit>("Hydrogen emissions", "H2emissions", 3, "", "0.0:(H2)?(biofuel)",
+                               &TVYRUnit::Create<TVYRUnitEnergyPerEnergy>);
+    m_losses = Add<TVYRfloatWithUnit>("Methane losses", "Losses", 3, "%50", "0.1:(CO2e)?(biofuel)",
+                                      &TVYRUnit::Create<TVYRUnitMassPerEnergy>);
+}
+
+long double TElemLiquidFuelTrans::HydrogenLeakage() {
+    if (ChainFuelTypeText(*this) != "Liquid Hydrogen - RFNBO")
+        return 0;
+    long double hydrogenEF = ItemColumnByText(*this, "Fueltype", "Hydrogen", "FuelEF");
+    long double lhv =
+        ItemColumnByText(*this, "FuelTypeProduced", "Liquid Hydrogen - RFNBO", "FuelLHVperkg");
+    return lhv * hydrogenEF * m_h2emissions->Value() * 1000;
+}
+
+long double TElemLiquidFuelTrans::GetModuleEmissions() {
+    return TransportFuelEmissions() + HydrogenLeakage();
+}
+
+// ---- Gaseous fuel transport
+
+void TElemGaseousFuelTrans::CreateClassProperties() {
+    m_transportFuelUsed =
+        Add<TVYRfloatWithUnit>("Transport fuel used", "TransportFuelUsed", 3, "", "0:(Fuel)",
+                               &TVYRUnit::Create<TVYRUnitEnergyPerVolume>);
+}
+
+bool TElemGaseousFuelTrans::KeepsDefaultsFuel() {
+    std::string fuel = ChainFuelTypeText(*this);
+    return fuel == "Biohydrogen" || fuel == "Compressed hydrogen - RFNBO";
+}
+
+bool TElemGaseousFuelTrans::DefaultBeforePeriod3(int period) {
+    return period < 2 || TElemTransport::DefaultBeforePeriod3(period);
+}
+
+// ---- Transport fuel rows
+
+TElemTransport* TransportFuelRow::Module() const {
+    return dynamic_cast<TElemTransport*>(Parent());
+}
+
+void TransportFuelRow::CreateProperties() {
+    FuelEF = Add<TVYRfloatWithUnit>("Fuel emissions factor", "FuelEF", 3, "%50", "0:(CO2e)",
+                                    &TVYRUnit::Create<TVYRUnitMassPerEnergy>);
+    FuelType = Add<TvyrFueltype>("Type of fuel used", "FuelType");
+    FuelUsed = Add<TVYRfloatWithUnit>("Fuel used", "FuelUsed", 3, "", "0:(Fuel)",
+                                      &TVYRUnit::Create<TVYRUnitEnergyPerMass>);
+    rowDesc = Add<TVYRString>("Description", "rowDesc");
+}
+
+void TransportFuelRow::LinkProperties() {
+    BindFuelFactor(*FuelEF, *FuelType);
+    // The providers ask the module each time, so a row follows its module's mode, distance and
+    // chain whatever module it is attached to.
+    FuelType->SetOnCalcDefault([this](const TVYRProperty& p) -> Variant {
+        TElemTransport* module = Module();
+        if (!module || module->KeepsDefaultsFuel())
+            return p.GetStoredDefault();
+        return module->ModeFuelGuid();
+    });
+    FuelUsed->SetOnCalcDefault([this](const TVYRProperty& p) -> Variant {
+        TElemTransport* module = Module();
+        if (!module)
+            return p.GetStoredDefault();
+        if (module->KeepsDefaultsFuel() &&
+            !SameText(FuelType->CurrentDefault(), module->ModeFuelGuid()))
+            return p.GetStoredDefault();
+        return module->ComputedFuelUse();
+    });
+    FuelType->AddDependant(FuelUsed);
+}
+
+void TransportFuelRow::AfterLinks(const UidList& uids) {
+    FuelEF->RefreshStoredDefault();
+    FuelUsed->RefreshStoredDefault();
+    TvyrTransportFuel::AfterLinks(uids);
+}
+
+long double TransportFuelRow::GetConversionFactor(int kind, long double fallback) {
+    if (kind == kEnergyPerLitre)
+        return NumberOrZero(FuelType->ColumnOfValue("FuelLHVperLitre"));
+    return TvyrTransportFuel::GetConversionFactor(kind, fallback);
+}
+
+long double TransportFuelRow::Emission() const {
+    return RoundHalfAway(FuelEF->Value() * FuelUsed->Value(), 2);
+}
+
+TVYRProperty* TransportFuelRow::ColumnProperty(int column) const {
+    switch (column) {
+    case 0:
+        return FuelType;
+    case 1:
+        return rowDesc;
+    case 2:
+        return FuelUsed;
+    case 4:
+        return FuelEF;
+    default:
+        return nullptr;
+    }
+}
+
+std::string TransportFuelRow::GetCellText(int column) const {
+    switch (column) {
+    case 0:
+        return FuelType->ValueText();
+    case 1:
+        return rowDesc->Text();
+    case 2:
+        return FuelUsed->GetDisplayText(true, {});
+    case 3:
+        return UnitCellText(*FuelUsed);
+    case 4:
+        return FuelEF->GetDisplayText(true, {});
+    case 5:
+        return UnitCellText(*FuelEF);
+    case 6:
+        return SignificantText(Emission(), 3);
+    default:
+        return {};
+    }
+}
+
+std::string TransportFuelRow::GetPropertyText(std::string_view name, bool shortName,
+                                              const NumberFormat& format) const {
+    if (name == "Emissions")
+        return SignificantText(Emission(), 3);
+    return TvyrTransportFuel::GetPropertyText(name, shortName, format);
+}
+
+void RegisterTransportClasses() {
+    RowClassInfo* info = FindRowClass(TvyrTransportFuel::kElementName);
+    info->create = [info](TVYRElement* owner) -> std::unique_ptr<TArrayElement> {
+        return std::make_unique<TransportFuelRow>(*info, owner);
+    };
+    RegisterElementClass(11, [] { return std::make_unique<TElemTransport>(); });
+    RegisterElementClass(12, [] { return std::make_unique<TElemFeedstockTrans>(); });
+    RegisterElementClass(13, [] { return std::make_unique<TElemLiquidFuelTrans>(); });
+    RegisterElementClass(14, [] { return std::make_unique<TElemGaseousFuelTrans>(); });
+}
+
+} // namespace quillon

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "model/elements/TArrayElement.h"
+#include "model/elements/TElement.h"
+
+#include <set>
+
+namespace quillon {
+
+class TVYRArray;
+class TVYRBoolean;
+class TVYRInteger;
+class TVYRString;
+class TVYRfloatWithUnit;
+class TvyrCountry;
+class TvyrFueltype;
+class TvyrMode;
+
+// A transport leg of a chain: the fuel its vehicles burn per tonne carried, and the losses on
+// the way through its efficiency.
+class TElemTransport : public TElement {
+public:
+    int GetKind() const override { return 11; }
+    std::string GetEditorClass() const override { return "TfmTransport"; }
+    void CreateProperties() override;
+    void LinkProperties() override;
+    std::string GetCountryOfOrigin() override;
+    bool CanLinkTo(const TElement* other) const override;
+    long double GetYield() override;
+    long double GetModuleEmissions() override;
+    int GetAccuracyLevel() const override;
+    bool IsAllDefault() override;
+    std::string GetInfoHtml() const override;
+    std::string GetResultsHtml(const NumberFormat& format = {}) override;
+    // "EmissionsTransportFuel", else the generic names.
+    std::string GetPropertyText(std::string_view name, bool shortName,
+                                const NumberFormat& format = {}) const override;
+
+    // The sum of the fuel rows' emissions, each rounded to hundredths, kg CO2e per tonne.
+    long double TransportFuelEmissions();
+    // The fuel implied by the transport mode: the GUID of the fuel type whose row is the mode's
+    // column FuelTypeType (row 5 when the column is missing); empty without a mode.
+    std::string ModeFuelGuid();
+    // Distance times energy intensity: MJ of fuel per tonne carried.
+    long double ComputedFuelUse();
+    // True when the rows keep the fuel type of the defaults file (hydrogen by gas transport).
+    virtual bool KeepsDefaultsFuel() { return false; }
+
+protected:
+    // Creates the properties of the class that come before the shared ones.
+    virtual void CreateClassProperties() {}
+    // The kinds that may follow the transport; empty for any.
+    virtual std::set<int> NextKinds() const { return {}; }
+    // True when the class counts as all default before methodology period 3.
+    virtual bool DefaultBeforePeriod3(int period);
+
+    TvyrCountry* m_countryOrigin = nullptr;
+    TVYRfloatWithUnit* m_distance = nullptr;
+    TVYRfloatWithUnit* m_efficiency = nullptr;
+    TVYRfloatWithUnit* m_energyIntensity = nullptr;
+    TVYRString* m_introductionText = nullptr;
+    TvyrMode* m_mode = nullptr;
+    TVYRInteger* m_moduleAccuracyLevel = nullptr;
+    TVYRArray* m_transportFuels = nullptr;
+    TVYRBoolean* m_warnIfAllDefault = nullptr;
+};
+
+// Transport of the feedstock to drying, a plant or another leg.
+class TElemFeedstockTrans : public TElemTransport {
+public:
+    int GetKind() const override { return 12; }
+
+protected:
+    std::set<int> NextKinds() const override { return {10, 12, 16, 17, 18, 21, 23}; }
+};
+
+// Transport of a liquid fuel; liquid hydrogen leaks on this leg.
+class TElemLiquidFuelTrans : public TElemTransport {
+public:
+    int GetKind() const override { return 13; }
+    long double GetModuleEmissions() override;
+
+    // Hydrogen lost on the way, kg CO2e per tonne; 0 unless the chain carries liquid hydrogen
+    // of non-biological origin.
+    long double HydrogenLeakage();
+
+protected:
+    void CreateClassProperties() override;
+    std::set<int> NextKinds() const override { return {13, 16, 19, 21, 22, 23}; }
+
+    TVYRfloatWithUnit* m_h2emissions = nullptr;
+    TVYRfloatWithUnit* m_losses = nullptr;
+};
+
+// Transport of a gaseous fuel (grid, trailer).
+class TElemGaseousFuelTrans : public TElemTransport {
+public:
+    int GetKind() const override { return 14; }
+    bool KeepsDefaultsFuel() override;
+
+protected:
+    void CreateClassProperties() override;
+    std::set<int> NextKinds() const override { return {14, 18, 21, 22, 23}; }
+    bool DefaultBeforePeriod3(int period) override;
+
+    TVYRfloatWithUnit* m_transportFuelUsed = nullptr;
+};
+
+// A fuel burnt by a transport leg, in MJ per tonne carried; by default the fuel of the mode and
+// the distance times the energy intensity.
+class TransportFuelRow : public TvyrTransportFuel {
+public:
+    TransportFuelRow(const RowClassInfo& rowClass, TVYRElement* owner)
+        : TvyrTransportFuel(rowClass, owner) {}
+
+    void CreateProperties() override;
+    void LinkProperties() override;
+    void AfterLinks(const UidList& uids) override;
+    long double GetConversionFactor(int kind, long double fallback) override;
+    TVYRProperty* ColumnProperty(int column) const override;
+    std::string GetCellText(int column) const override;
+    // "Emissions" (3 significant digits), else the properties' texts.
+    std::string GetPropertyText(std::string_view name, bool shortName,
+                                const NumberFormat& format = {}) const override;
+
+    // Emission factor times fuel used, rounded to hundredths (halves away from zero).
+    long double Emission() const;
+
+    TVYRfloatWithUnit* FuelEF = nullptr;
+    TvyrFueltype* FuelType = nullptr;
+    TVYRfloatWithUnit* FuelUsed = nullptr;
+    TVYRString* rowDesc = nullptr;
+
+private:
+    TElemTransport* Module() const;
+};
+
+// Registers the transport classes and their fuel row class.
+void RegisterTransportClasses();
+
+} // namespace quillon
