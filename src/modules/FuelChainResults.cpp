@@ -312,6 +312,9 @@ bool TElemFuelChain::HasVoluntaryScheme() const {
 bool TElemFuelChain::DefaultIntensityWarning() const {
     if (const_cast<TElemFuelChain*>(this)->GetScheme() != 1)
         return false;
+    // The NUTS rules of period 3 on: not applicable from 2018 and for by-products.
+    if (IsFromYear2018() || IntColumn(*m_feedstockType, "ByProduct") != 0)
+        return false;
     Nuts2Result nuts = Nuts2Status();
     long double alone = m_totalMJWhenAlone->Value();
     if (nuts.status == 2 || nuts.compliant == 1 || !(alone > 0))
