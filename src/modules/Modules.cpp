@@ -1,11 +1,13 @@
 #include "modules/Modules.h"
 
 #include "model/elements/ElementKinds.h"
+#include "model/elements/TElemMonth.h"
 #include "modules/Conversion.h"
 #include "modules/CropProduction.h"
 #include "modules/Depot.h"
 #include "modules/FuelChain.h"
 #include "modules/Generic.h"
+#include "modules/REDResults.h"
 #include "modules/Storage.h"
 #include "modules/Transport.h"
 
@@ -17,6 +19,15 @@ namespace {
 void RegisterFuelChainClasses() {
     RegisterElementClass(kKindFuelChain1, [] { return std::make_unique<TElemFuelChain1>(); });
     RegisterElementClass(kKindFuelChain2, [] { return std::make_unique<TElemFuelChain2>(); });
+    SetReportingPeriodReader([](TElement& element, ReportingPeriodInfo& info) {
+        auto* month = dynamic_cast<TElemMonth*>(&element);
+        if (!month)
+            return false;
+        info.firstDay = month->StartDate();
+        info.lastDay = month->EndDate();
+        info.yearValue = month->ParentYearValue();
+        return true;
+    });
 }
 
 } // namespace

@@ -2,8 +2,8 @@
 
 namespace quillon {
 
-// Registers the classes of every module kind and the row classes of the emission modules with
-// their registries; calling it again does nothing more.
+// Registers every module class and row class of the emission modules, and how modules read the
+// period of their month; calling it again does nothing more.
 void RegisterModuleClasses();
 
 } // namespace quillon

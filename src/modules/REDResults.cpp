@@ -93,6 +93,10 @@ void SetReportingPeriodReader(ReportingPeriodReader reader) {
     Reader() = std::move(reader);
 }
 
+const ReportingPeriodReader& GetReportingPeriodReader() {
+    return Reader();
+}
+
 bool ReadReportingPeriod(TElement& month, ReportingPeriodInfo& info) {
     return Reader() && Reader()(month, info);
 }

@@ -57,6 +57,9 @@ using ReportingPeriodReader = std::function<bool(TElement& month, ReportingPerio
 // Sets how modules read the period of the month they lie in (the month class registers it).
 void SetReportingPeriodReader(ReportingPeriodReader reader);
 
+// The reader set last (empty when none).
+const ReportingPeriodReader& GetReportingPeriodReader();
+
 // Reads the period of month with the registered reader; false without a reader or a month.
 bool ReadReportingPeriod(TElement& month, ReportingPeriodInfo& info);
 

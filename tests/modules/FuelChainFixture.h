@@ -1,5 +1,8 @@
 #pragma once
 
+#include "model/elements/TElemMonth.h"
+#include "model/elements/TElemProject.h"
+#include "model/elements/TElemYear.h"
 #include "model/elements/TElement.h"
 #include "model/properties/TVYRList.h"
 #include "modules/FuelChain.h"
@@ -75,11 +78,13 @@ class FuelChainTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterModuleClasses();
-        SetReportingPeriodReader([](TElement& month, ReportingPeriodInfo& info) {
-            auto* m = dynamic_cast<StandInMonth*>(&month);
-            if (m)
+        m_realReader = GetReportingPeriodReader();
+        SetReportingPeriodReader([this](TElement& month, ReportingPeriodInfo& info) {
+            if (auto* m = dynamic_cast<StandInMonth*>(&month)) {
                 info = m->period;
-            return m != nullptr;
+                return true;
+            }
+            return m_realReader && m_realReader(month, info);
         });
         UseVersion("20130415000000"); // methodology period 4
         project = TElement::CreateRoot<StandInProject>(0);
@@ -87,7 +92,7 @@ protected:
         month = TElement::CreateIn<StandInMonth>(*project, 0);
         SetMonth(2018, 5, 1, 2018, 5, 31, 2018);
     }
-    void TearDown() override { SetReportingPeriodReader({}); }
+    void TearDown() override { SetReportingPeriodReader(m_realReader); }
 
     // Loads the fixture as a version named ident and makes it the project's.
     void UseVersion(const std::string& ident) {
@@ -121,6 +126,9 @@ protected:
     TDefVersion* version = nullptr;
     std::unique_ptr<StandInProject> project;
     StandInMonth* month = nullptr;
+
+private:
+    ReportingPeriodReader m_realReader;
 };
 
 } // namespace quillon::testing

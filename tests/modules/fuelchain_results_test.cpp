@@ -301,3 +301,29 @@ TEST_F(FuelChainTest, RapeseedBiodieselAgainstTheShippedDefaults) {
     EXPECT_NEAR(static_cast<double>(head->MaxCarbonIntensity()), 33.52, 1e-9);
     EXPECT_FALSE(head->CalcREDResults(v2018->MethodologyPeriod()).GHGReady);
 }
+
+TEST_F(FuelChainTest, RealMonthsGiveTheirDatesAndYear) {
+    struct Case {
+        const char* trace;
+        int yearCode;
+        int monthCode;
+        int band;
+        bool from2018;
+    } cases[] = {
+        {"15 to 30 April 2012", 20120, 0, 1, false},
+        {"1 to 14 April 2013", 20120, 12, 2, false},
+        {"first period of 2019", 20190, 0, 5, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.trace);
+        auto realProject = TElement::CreateRoot<TElemProject>(0);
+        realProject->CompanyType().SetValueAsInteger(0);
+        auto* year = TElement::CreateIn<TElemYear>(*realProject, 0);
+        year->SetYearCode(c.yearCode);
+        auto* realMonth = TElement::CreateIn<TElemMonth>(*year, 0);
+        realMonth->CaptionProperty().SetValueAsString(std::to_string(c.monthCode), {});
+        auto* head = TElement::CreateIn<TElemFuelChain1>(*realMonth, 0);
+        EXPECT_EQ(head->ReportingBand(), c.band) << realMonth->GetNodeText();
+        EXPECT_EQ(head->IsFromYear2018(), c.from2018);
+    }
+}
