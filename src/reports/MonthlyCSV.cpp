@@ -81,7 +81,8 @@ std::string PlantInOperationText(TElemFuelChain& chain, bool irish) {
     // Obligation years are counted from 2008, the first.
     double obligationYear = yearValue - 2007;
     std::string code = CodeOf(chain.PlantInOp());
-    std::string expected = std::to_string(ExpectedPlantCodeOf(irish ? 1 : 0, chain.ReportingBand()));
+    std::string expected =
+        std::to_string(ExpectedPlantCodeOf(irish ? 1 : 0, chain.ReportingBand()));
     if (irish || obligationYear > 10)
         return YesNo(SameText(code, expected));
     if (obligationYear == 10)
@@ -102,9 +103,10 @@ std::string FuelTypeCode(TElemFuelChain& chain, bool irish) {
     if (!version)
         return code;
     std::string endUse =
-        version->Lookups().FindOrAddLookup("EndUseCode")->LookupText(
-            version->Maps(), {"FuelTypeProduced", "EndUse"},
-            {chain.FuelTypeProduced().ValidValue(), chain.EndUse().ValidValue()});
+        version->Lookups()
+            .FindOrAddLookup("EndUseCode")
+            ->LookupText(version->Maps(), {"FuelTypeProduced", "EndUse"},
+                         {chain.FuelTypeProduced().ValidValue(), chain.EndUse().ValidValue()});
     return endUse.empty() ? code : endUse;
 }
 
@@ -132,25 +134,50 @@ int MonthlyCSVLabelSet(int period) {
 
 Tflds MonthlyCSVLayout(int period) {
     if (period <= 1)
-        return {mcsvFQuantityFuel,     mcsvFFuelTypeProducedCode, mcsvFFeedstockTypeCode,
-                mcsvFCountryOriginCode, mcsvFStandardCode,       mcsvFLandUseCode,
-                mcsvFCarbonIntensity,  mcsvFAccuracyLevel,       mcsvFEnvLevel,
-                mcsvFSocialLevel,      mcsvFInternalBatch};
+        return {mcsvFQuantityFuel,      mcsvFFuelTypeProducedCode, mcsvFFeedstockTypeCode,
+                mcsvFCountryOriginCode, mcsvFStandardCode,         mcsvFLandUseCode,
+                mcsvFCarbonIntensity,   mcsvFAccuracyLevel,        mcsvFEnvLevel,
+                mcsvFSocialLevel,       mcsvFInternalBatch};
     if (period == 2)
-        return {mcsvFInternalBatch,     mcsvFFuelTypeProducedCode, mcsvFQuantityFuel,
-                mcsvFFeedstockTypeCode, mcsvFProcessTypeCode,      mcsvFCountryOriginCode,
-                mcsvFNUTS2CompliantCode, mcsvFStandardCode,        mcsvFEnvLevel,
-                mcsvFSocialLevel,       mcsvFLandUseCode,          mcsvFCarbonIntensity,
-                mcsvFAccuracyLevel,     mcsvFPlantInOperation,     mcsvFEquivalenceTrading,
-                mcsvFGHGReady,          mcsvFBiodiversityReady,    mcsvFCstockReady,
+        return {mcsvFInternalBatch,
+                mcsvFFuelTypeProducedCode,
+                mcsvFQuantityFuel,
+                mcsvFFeedstockTypeCode,
+                mcsvFProcessTypeCode,
+                mcsvFCountryOriginCode,
+                mcsvFNUTS2CompliantCode,
+                mcsvFStandardCode,
+                mcsvFEnvLevel,
+                mcsvFSocialLevel,
+                mcsvFLandUseCode,
+                mcsvFCarbonIntensity,
+                mcsvFAccuracyLevel,
+                mcsvFPlantInOperation,
+                mcsvFEquivalenceTrading,
+                mcsvFGHGReady,
+                mcsvFBiodiversityReady,
+                mcsvFCstockReady,
                 mcsvFREDready};
-    return {mcsvFAdmConsigmntNo,     mcsvFInternalBatch,     mcsvFFuelTypeProducedCode,
-            mcsvFQuantityFuel,       mcsvFFeedstockTypeCode, mcsvFProcessTypeCode,
-            mcsvFCountryOriginCode,  mcsvFNUTS2CompliantCode, mcsvFVoluntaryScheme1,
-            mcsvFVoluntaryScheme2,   mcsvFVoluntaryScheme3,  mcsvFLandUseCode,
-            mcsvFCarbonIntensity,    mcsvFGHGdataType,       mcsvFPlantInOperation,
-            mcsvFSoilCarbonAccumulation, mcsvFGHGReady,      mcsvFBiodiversityReady,
-            mcsvFCstockReady,        mcsvFREDready};
+    return {mcsvFAdmConsigmntNo,
+            mcsvFInternalBatch,
+            mcsvFFuelTypeProducedCode,
+            mcsvFQuantityFuel,
+            mcsvFFeedstockTypeCode,
+            mcsvFProcessTypeCode,
+            mcsvFCountryOriginCode,
+            mcsvFNUTS2CompliantCode,
+            mcsvFVoluntaryScheme1,
+            mcsvFVoluntaryScheme2,
+            mcsvFVoluntaryScheme3,
+            mcsvFLandUseCode,
+            mcsvFCarbonIntensity,
+            mcsvFGHGdataType,
+            mcsvFPlantInOperation,
+            mcsvFSoilCarbonAccumulation,
+            mcsvFGHGReady,
+            mcsvFBiodiversityReady,
+            mcsvFCstockReady,
+            mcsvFREDready};
 }
 
 std::string MonthlyCSVHeader(int period) {
@@ -224,8 +251,7 @@ MonthlyCSVRow MonthlyCSVRowOf(TElemFuelChain& chain, int period,
         row[mcsvFVoluntaryScheme2] = CodeOf(chain.VoluntaryScheme(1));
         row[mcsvFVoluntaryScheme3] = CodeOf(chain.VoluntaryScheme(2));
         row[mcsvFGHGdataType] = CodeOf(chain.GHGdataType());
-        row[mcsvFSoilCarbonAccumulation] =
-            YesNoUnknownText(chain.SoilCarbonAccumulation().Value());
+        row[mcsvFSoilCarbonAccumulation] = YesNoUnknownText(chain.SoilCarbonAccumulation().Value());
         if (irish) {
             row[mscvFRestoredDegradedLand] = YesNoUnknownText(chain.RestoredDegradedLand().Value());
             row[mcsvFSupportConsignment] = YesNoUnknownText(chain.SupportConsignment().Value());

@@ -101,7 +101,8 @@ struct MonthlyCSVSettings {
 };
 
 // The values of one chain's line under the rules of a methodology period.
-MonthlyCSVRow MonthlyCSVRowOf(TElemFuelChain& chain, int period, const MonthlyCSVSettings& settings);
+MonthlyCSVRow MonthlyCSVRowOf(TElemFuelChain& chain, int period,
+                              const MonthlyCSVSettings& settings);
 
 // True when a line leaves out the voluntary schemes or the soil carbon accumulation (its three
 // schemes all "-", or its soil carbon "-").
