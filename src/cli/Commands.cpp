@@ -2,6 +2,7 @@
 
 #include "cli/DefaultsCommands.h"
 #include "cli/ProjectCommands.h"
+#include "cli/ReportCommands.h"
 #include "cli/UpdateCommands.h"
 
 #include <CLI/CLI.hpp>
@@ -21,6 +22,8 @@ int Run(int argc, char** argv, std::ostream& out, std::ostream& err) {
     AddDefaultsCommands(app, out, err, exitCode);
     AddProjectCommands(app, out, err, exitCode);
     AddUpdateCommands(app, out, err, exitCode);
+    AddMonthlyReportCommand(ReportFamily(app), out, err, exitCode);
+    AddImportCsvCommand(app, out, err, exitCode);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

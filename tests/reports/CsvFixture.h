@@ -7,6 +7,7 @@
 #include "modules/FuelChain.h"
 #include "modules/Modules.h"
 #include "util/Files.h"
+#include "util/Text.h"
 
 #include <gtest/gtest.h>
 
