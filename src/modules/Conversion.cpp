@@ -125,9 +125,13 @@ long double TElemConversion::GetAllocationFactor() {
         SumRows<CoproductRow>(m_coproducts, [](const CoproductRow& r) { return r.ValueTerm(); });
     long double n =
         SumRows<CoproductRow>(m_coproducts, [](const CoproductRow& r) { return r.EnergyTerm(); });
-    if (e != 0)
-        return (m / (m + v)) * (e / (e + n));
-    return n != 0 ? 0.0L : 1.0L;
+    if (e == 0)
+        return n != 0 ? 0.0L : 1.0L;
+    // Entered negative values can cancel a denominator; that share then allocates nothing
+    // rather than making every result of the chain undefined.
+    long double byValue = m + v != 0 ? m / (m + v) : 1.0L;
+    long double byEnergy = e + n != 0 ? e / (e + n) : 1.0L;
+    return byValue * byEnergy;
 }
 
 long double TElemConversion::ConservativeFactor() {

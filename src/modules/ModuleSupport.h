@@ -31,8 +31,7 @@ std::string ChainFuelTypeText(TElement& element);
 // empty without a head or a valid choice.
 std::string HeadListText(TElement& element, std::string_view ident);
 
-// The heating value of the chain's fuel in MJ/kg: the entered value of an "other" fuel divided
-// by 1000, else the fuel type's column FuelLHVperkg; 0 without a head.
+// The heating value of the chain's fuel in MJ/kg, as its head gives it; 0 without a head.
 long double HeadFuelLHV(TElement& element);
 
 // The reporting band (0..7) of the chain head's month; 0 without a head.

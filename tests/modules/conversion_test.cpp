@@ -82,6 +82,8 @@ TEST_F(Conversion, AllocationFactorByMarketValueAndEnergy) {
         {"market value and energy", 0, 800, {{0, 0, 0.5, 200}}, 800.0L / 900 * 37 / 45},
         // No product value counts as 1.
         {"market value without product value", 0, 0, {{0, 0, 0.5, 3}}, 1 / 2.5L * 37 / 45},
+        // A negative entered value that cancels the product's: the value share drops out.
+        {"cancelling market values", 0, 100, {{0, 0, 0.5, -200}}, 37.0L / 45},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

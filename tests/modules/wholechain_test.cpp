@@ -1,5 +1,6 @@
 #include "ChainFixture.h"
 #include "modules/Conversion.h"
+#include "modules/CropProduction.h"
 #include "modules/Depot.h"
 #include "modules/Storage.h"
 #include "modules/Transport.h"
@@ -74,11 +75,10 @@ TEST_F(WholeChain, PeriodOneRoundsEveryContribution) {
     EXPECT_EQ(head->ChainTotal(), 2076);
 }
 
-// The shipped defaults for rapeseed biodiesel in a UK month of 2023: processing (crush and
-// esterification) and transport against the directive's disaggregated values.
-TEST(ShippedDefaults, RapeseedBiodieselProcessingAndTransport) {
+// The shipped defaults for rapeseed biodiesel in a UK month of 2023, from the rape field to the
+// depot, against the directive's default values.
+TEST(ShippedDefaults, RapeseedBiodieselPathway) {
     RegisterModuleClasses();
-    RegisterElementClass(8, [] { return std::make_unique<TestCrop>(); });
     TDefDefaults defaults;
     defaults.LoadFromFile(std::string(QUILLON_DATA_DIR) + "/defaults.xml");
     auto month = TElement::CreateRoot<TestMonth>(0);
@@ -102,7 +102,7 @@ TEST(ShippedDefaults, RapeseedBiodieselProcessingAndTransport) {
         last = module;
         return module;
     };
-    append(TElement::CreateIn<TestCrop>(*month, 0)); // no cultivation emissions
+    TElement* crop = append(TElement::CreateIn<TElemCropProduction1>(*month, 0));
     std::vector<TElement*> modules{append(TElement::CreateIn<TElemFeedstockTrans>(*month, 0)),
                                    append(TElement::CreateIn<TElemConversion1>(*month, 0)),
                                    append(TElement::CreateIn<TElemConversion1>(*month, 0)),
@@ -129,5 +129,11 @@ TEST(ShippedDefaults, RapeseedBiodieselProcessingAndTransport) {
     EXPECT_NEAR(modules[4]->GetModuleEmissions(), 2.08, 1e-12);
     EXPECT_GT(transport, 0.3);
     EXPECT_LT(transport, 1.8);
-    EXPECT_NEAR(head->CarbonIntensity(), processing + transport, 1e-9);
+    // The whole pathway: the directive's default for rapeseed biodiesel is 50.1 g/MJ
+    // (cultivation 32.0, processing 16.3, transport 1.8). The shipped cultivation and plant
+    // data are rounded estimates, so the chain is held to within 5 %.
+    long double cultivation = crop->ContributionToChain() / head->FuelLHV();
+    EXPECT_NEAR(head->CarbonIntensity(), cultivation + processing + transport, 1e-9);
+    EXPECT_NEAR(head->CarbonIntensity(), 50.1, 2.5)
+        << "carbon intensity " << head->CarbonIntensity();
 }
