@@ -1,5 +1,6 @@
 #include "cli/Commands.h"
 
+#include "cli/AnnualReportCommands.h"
 #include "cli/DefaultsCommands.h"
 #include "cli/ProjectCommands.h"
 #include "cli/ReportCommands.h"
@@ -27,9 +28,10 @@ int Run(int argc, char** argv, std::ostream& out, std::ostream& err) {
     AddDefaultsCommands(app, out, err, exitCode);
     AddProjectCommands(app, out, err, exitCode);
     AddUpdateCommands(app, out, err, exitCode);
-    CLI::App* report = app.add_subcommand("report", "Reports of a month or a year");
-    report->require_subcommand(1);
-    AddAnnualReportCommand(*report, out, err, exitCode);
+    CLI::App& report = ReportFamily(app);
+    AddMonthlyReportCommand(report, out, err, exitCode);
+    AddAnnualReportCommand(report, out, err, exitCode);
+    AddImportCsvCommand(app, out, err, exitCode);
     AddResultsCommands(app, out, err, exitCode);
     try {
         app.parse(argc, argv);

@@ -4,131 +4,177 @@
 #include "cli/DataFiles.h"
 #include "defaults/Defaults.h"
 #include "model/elements/ProjectFile.h"
+#include "model/elements/TElemMonth.h"
 #include "model/elements/TElemProject.h"
 #include "modules/Modules.h"
-#include "reports/AnnualReport.h"
-#include "reports/AnnualWorkbook.h"
+#include "reports/ChainImport.h"
+#include "reports/MonthlyCSV.h"
 #include "util/Error.h"
-#include "util/Numbers.h"
+#include "util/Files.h"
+#include "util/Text.h"
 
 #include <cstdlib>
-#include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
-#include <string>
-#include <vector>
 
 namespace quillon::cli {
 namespace {
 
-constexpr const char* kPasswordVariable = "QUILLON_PASSWORD";
+// The defaults documents of the schemes met so far, loaded once each.
+class DefaultsCache {
+public:
+    explicit DefaultsCache(std::string file) : m_file(std::move(file)) {}
+    // The defaults of a scheme; throws Error when they cannot be loaded (the reason is on err).
+    TDefDefaults& Of(int scheme, std::ostream& err) {
+        auto& slot = m_documents[scheme];
+        if (!slot) {
+            auto defaults = std::make_unique<TDefDefaults>();
+            if (!LoadDefaultsFile(m_file, scheme == 1 ? "irish" : "uk", *defaults, err))
+                throw Error("No defaults for the project's scheme");
+            slot = std::move(defaults);
+        }
+        return *slot;
+    }
 
-struct AnnualOptions {
+private:
+    std::string m_file;
+    std::map<int, std::unique_ptr<TDefDefaults>> m_documents;
+};
+
+// Reads a project with the password of QUILLON_PASSWORD and applies the defaults of its scheme.
+std::unique_ptr<TElemProject> LoadProject(const std::string& file, DefaultsCache& cache,
+                                          std::ostream& err) {
+    RegisterProjectClasses();
+    RegisterModuleClasses();
+    ProjectReadOptions options;
+    options.keySuffix = Deployment().codecKeySuffix;
+    const char* password = std::getenv("QUILLON_PASSWORD");
+    auto project = ReadProjectFile(file, password ? password : "", options);
+    if (!project)
+        throw Error("The project is protected: set QUILLON_PASSWORD");
+    project->SetDefaultsDocument(&cache.Of(project->Scheme(), err));
+    project->ApplyDefaults(false);
+    return project;
+}
+
+struct MonthlyArgs {
     int yearCode = 0;
+    int monthCode = 0;
     std::string output;
-    bool tables = false;
-    std::string defaultsFile;
+    std::string defaults;
+    bool force = false;
     std::vector<std::string> projects;
 };
 
-// The projects read with their defaults applied, and the defaults documents they refer to.
-struct LoadedProjects {
-    std::map<int, std::unique_ptr<TDefDefaults>> defaults; // by scheme
-    std::vector<std::unique_ptr<TElemProject>> projects;
+int WriteMonthly(const MonthlyArgs& args, std::ostream& out, std::ostream& err) {
+    DefaultsCache cache(args.defaults);
+    std::unique_ptr<MonthlyCSVReport> report;
+    for (const std::string& file : args.projects) {
+        auto project = LoadProject(file, cache, err);
+        if (!report)
+            report = std::make_unique<MonthlyCSVReport>(
+                MonthlyCSVSettings{project->Scheme(), project->CompanyTypeValue()});
+        if (!report->AddProject(file, std::move(project)))
+            out << file << ": listed already\n";
+    }
+    report->SetPeriod(args.yearCode, args.monthCode);
+    for (const MonthlyCSVReport::Entry& entry : report->Entries())
+        out << entry.fileName << ": " << entry.status << '\n';
+    report->Build();
+    std::string file = args.output.empty() ? report->ProposedFileName() : args.output;
+    if (FileExists(file) && !args.force) {
+        err << "quillon-cli: " << ReplaceAll(MonthlyCSVOverwriteQuestion(file), "\r\n", "\n")
+            << " Use --force to replace it.\n";
+        return 1;
+    }
+    std::string warning = report->WarningText();
+    if (!warning.empty())
+        out << ReplaceAll(warning, "\r\n", "\n") << '\n';
+    report->WriteFile(file);
+    out << "Wrote " << report->Rows().size() << " line(s) to " << file << '\n';
+    return 0;
+}
+
+struct ImportArgs {
+    std::string project;
+    int yearCode = 0;
+    int monthCode = 0;
+    std::string csv;
+    std::string output;
+    std::string defaults;
 };
 
-// Reads every project and applies the defaults of its scheme (or the given file); false after
-// writing one line to err for the first file that cannot be read.
-bool LoadProjects(const AnnualOptions& options, LoadedProjects& loaded, std::ostream& err) {
-    const char* password = std::getenv(kPasswordVariable);
-    ProjectReadOptions readOptions;
-    readOptions.keySuffix = Deployment().codecKeySuffix;
-    for (const std::string& file : options.projects) {
-        std::unique_ptr<TElemProject> project;
-        try {
-            project = ReadProjectFile(file, password ? password : "", readOptions);
-        } catch (const Error& e) {
-            err << "quillon-cli: cannot read project " << file << ": " << e.what() << '\n';
-            return false;
-        }
-        if (!project) {
-            err << "quillon-cli: cannot read project " << file << ": no password\n";
-            return false;
-        }
-        const int scheme = options.defaultsFile.empty() ? project->Scheme() : -1;
-        auto& defaults = loaded.defaults[scheme];
-        if (!defaults) {
-            auto document = std::make_unique<TDefDefaults>();
-            if (!LoadDefaultsFile(options.defaultsFile, scheme == 1 ? "irish" : "uk", *document,
-                                  err))
-                return false;
-            defaults = std::move(document);
-        }
-        project->SetDefaultsDocument(defaults.get());
-        project->ApplyDefaults(false);
-        loaded.projects.push_back(std::move(project));
-    }
-    return true;
+int ImportCsv(const ImportArgs& args, std::ostream& out, std::ostream& err) {
+    DefaultsCache cache(args.defaults);
+    auto project = LoadProject(args.project, cache, err);
+    TElemMonth* month = project->FindMonthByCodes(args.yearCode, args.monthCode);
+    if (!month)
+        throw Error("The project has no month " + std::to_string(args.monthCode) + " in the year " +
+                    std::to_string(args.yearCode));
+    int before = month->FuelChainCount();
+    std::vector<ChainImportError> errors =
+        ImportChainsFromCSV(*month, Cp1252ToUtf8(ReadFileBytes(args.csv)));
+    for (const ChainImportError& error : errors)
+        err << ReplaceAll(ChainImportErrorText(error), "\r\n", ": ") << '\n';
+    ProjectWriteOptions options;
+    options.keySuffix = Deployment().codecKeySuffix;
+    WriteProjectFile(*project, args.output.empty() ? args.project : args.output, options);
+    out << "Imported " << month->FuelChainCount() - before << " fuel chain(s), " << errors.size()
+        << " line(s) failed\n";
+    return errors.empty() ? 0 : 1;
 }
 
-// "Year overview 2011.5.xls" in the folder of the first project.
-std::string ProposedWorkbookName(const AnnualOptions& options) {
-    std::filesystem::path folder = std::filesystem::path(options.projects.front()).parent_path();
-    return (folder / ("Year overview " + FormatGeneral(options.yearCode / 10.0L) + ".xls"))
-        .string();
-}
-
-int RunAnnual(const AnnualOptions& options, std::ostream& out, std::ostream& err) {
-    RegisterModuleClasses();
-    LoadedProjects loaded;
-    if (!LoadProjects(options, loaded, err))
+int Guarded(const std::function<int()>& run, std::ostream& err) {
+    try {
+        return run();
+    } catch (const Error& e) {
+        err << "quillon-cli: " << e.what() << '\n';
         return 2;
-    std::vector<const TElemProject*> projects;
-    for (const auto& project : loaded.projects)
-        projects.push_back(project.get());
-    const AnnualTables tables = BuildAnnualTables(projects, options.yearCode);
-
-    if (options.tables)
-        out << AnnualTablesText(tables);
-    if (!options.output.empty() || !options.tables) {
-        const std::string file =
-            options.output.empty() ? ProposedWorkbookName(options) : options.output;
-        try {
-            BuildAnnualWorkbook(tables)->SaveToFile(file);
-        } catch (const Error& e) {
-            err << "quillon-cli: cannot write " << file << ": " << e.what() << '\n';
-            return 2;
-        }
-        if (!options.tables)
-            out << "Written: " << file << '\n';
     }
-    return 0;
 }
 
 } // namespace
 
-void AddAnnualReportCommand(CLI::App& report, std::ostream& out, std::ostream& err, int& exitCode) {
-    auto options = std::make_shared<AnnualOptions>();
-    CLI::App* annual = report.add_subcommand(
-        "annual", "Year overview of projects: two tables by fuel type and by feedstock, written "
-                  "as a spreadsheet workbook");
-    annual
-        ->add_option("--year", options->yearCode,
-                     "Year code: the year times 10 (20115 for "
-                     "the part of 2011 from 15 December on)")
-        ->required()
-        ->check(CLI::Range(10000, 99999));
-    annual->add_option("-o,--output", options->output,
-                       "Workbook to write (default: \"Year overview YEAR.xls\" beside the first "
-                       "project, unless --tables is given)");
-    annual->add_flag("--tables", options->tables, "Print the two tables as text");
-    annual->add_option("--defaults", options->defaultsFile,
-                       "Defaults file for every project instead of the shipped one of its scheme");
-    annual->add_option("projects", options->projects, "Project files (.ulx)")
-        ->required()
-        ->check(CLI::ExistingFile);
-    annual->callback(
-        [options, &out, &err, &exitCode] { exitCode = RunAnnual(*options, out, err); });
+CLI::App& ReportFamily(CLI::App& app) {
+    for (CLI::App* existing :
+         app.get_subcommands([](CLI::App* c) { return c->get_name() == "report"; }))
+        return *existing;
+    CLI::App* report = app.add_subcommand("report", "Reports of projects");
+    report->require_subcommand(1);
+    return *report;
+}
+
+void AddMonthlyReportCommand(CLI::App& report, std::ostream& out, std::ostream& err,
+                             int& exitCode) {
+    auto args = std::make_shared<MonthlyArgs>();
+    CLI::App* cmd = report.add_subcommand("monthly", "Write the monthly CSV file of a month");
+    cmd->add_option("--year", args->yearCode, "Year code (year x 10; 20115 for late 2011)")
+        ->required();
+    cmd->add_option("--month", args->monthCode, "Month code within the year")->required();
+    cmd->add_option("-o,--output", args->output,
+                    "CSV file to write (default: proposed name beside the first project)");
+    cmd->add_option("--defaults", args->defaults, "Defaults file instead of the shipped one");
+    cmd->add_flag("--force", args->force, "Replace an existing file");
+    cmd->add_option("projects", args->projects, "Project files")->required();
+    cmd->callback([args, &out, &err, &exitCode] {
+        exitCode = Guarded([&] { return WriteMonthly(*args, out, err); }, err);
+    });
+}
+
+void AddImportCsvCommand(CLI::App& app, std::ostream& out, std::ostream& err, int& exitCode) {
+    auto args = std::make_shared<ImportArgs>();
+    CLI::App* cmd =
+        app.add_subcommand("import-csv", "Add the fuel chains of a monthly CSV file to a month");
+    cmd->add_option("project", args->project, "Project file")->required();
+    cmd->add_option("--year", args->yearCode, "Year code of the month")->required();
+    cmd->add_option("--month", args->monthCode, "Month code of the month")->required();
+    cmd->add_option("--csv", args->csv, "Monthly CSV file to read")->required();
+    cmd->add_option("-o,--output", args->output, "Write the project here instead of over it");
+    cmd->add_option("--defaults", args->defaults, "Defaults file instead of the shipped one");
+    cmd->callback([args, &out, &err, &exitCode] {
+        exitCode = Guarded([&] { return ImportCsv(*args, out, err); }, err);
+    });
 }
 
 } // namespace quillon::cli

@@ -1,0 +1,219 @@
+#include "CsvFixture.h"
+#include "reports/ChainImport.h"
+#include "reports/MonthlyCSV.h"
+#include "reports/MonthlyCSVReader.h"
+
+namespace quillon::testing {
+namespace {
+
+std::string Joined(const Tflds& layout) {
+    std::string text;
+    for (TMonthlyCSVField f : layout)
+        text += (text.empty() ? "" : " ") + std::to_string(int(f));
+    return text;
+}
+
+TEST(MonthlyCSVReader, FirstLineIsAHeaderOnlyWhenEveryFieldIsALabel) {
+    struct Case {
+        const char* line;
+        bool header;
+        const char* columns;
+    };
+    for (const Case& c : {
+             Case{"internal batch no,FUEL TYPE", true, "1 2"},
+             Case{"Fuel type,Quantity of fuel (litres)", true, "2 3"},
+             Case{" \"Fuel type\" , Country ,,", true, "2 6"},
+             Case{"Country of origin,Internal reference no.", true, "6 1"},
+             Case{"Fuel type,Colour", false, ""},
+             Case{"1000,FAME,RAPE", false, ""},
+             Case{",,", false, ""},
+         }) {
+        SCOPED_TRACE(c.line);
+        Tflds layout;
+        EXPECT_EQ(ParseMonthlyCSVHeader(c.line, layout), c.header);
+        if (c.header)
+            EXPECT_EQ(Joined(layout), c.columns);
+    }
+    // The header lines this report writes name exactly their layouts.
+    for (int period : {2, 4}) {
+        Tflds layout;
+        ASSERT_TRUE(ParseMonthlyCSVHeader(MonthlyCSVHeader(period), layout));
+        EXPECT_EQ(layout, MonthlyCSVLayout(period));
+    }
+}
+
+TEST(MonthlyCSVReader, SplittingDataLines) {
+    const Tflds three = {mcsvFInternalBatch, mcsvFFuelTypeProducedCode, mcsvFQuantityFuel};
+    struct Case {
+        const char* line;
+        const char* batch;
+        const char* fuel;
+        const char* quantity;
+    };
+    for (const Case& c : {
+             // A comma ends a field also inside quotes.
+             Case{"\"a, b\",c", "a", "b\"", "c"},
+             Case{"\"say \"\"hi\"\"\" ,x,1.5", "say \"hi\"", "x", "1.5"},
+             Case{"  a  ,\tb\t, 7 ", "a", "b", "7"},
+             Case{"a", "a", "", ""},
+             Case{"a,b,c,d,e", "a", "b", "c"},
+             Case{",,3", "", "", "3"},
+         }) {
+        SCOPED_TRACE(c.line);
+        MonthlyCSVRow row = SplitMonthlyCSVLine(c.line, three);
+        EXPECT_EQ(row[mcsvFInternalBatch], c.batch);
+        EXPECT_EQ(row[mcsvFFuelTypeProducedCode], c.fuel);
+        EXPECT_EQ(row[mcsvFQuantityFuel], c.quantity);
+    }
+}
+
+TEST(MonthlyCSVReader, LinesKeepTheirNumbersInTheFile) {
+    MonthlyCSVFile file =
+        ReadMonthlyCSVText("\r\n \t \r\n Fuel type,Quantity of fuel (litres)\r\nFAME,10\r\n\r\n"
+                           "ETH , 20\t\r\n");
+    EXPECT_TRUE(file.hasHeader);
+    ASSERT_EQ(file.lines.size(), 2u);
+    EXPECT_EQ(file.lines[0].lineNumber, 3);
+    EXPECT_EQ(file.lines[1].lineNumber, 5);
+    EXPECT_EQ(file.lines[1].values[mcsvFFuelTypeProducedCode], "ETH");
+    EXPECT_EQ(file.lines[1].values[mcsvFQuantityFuel], "20");
+
+    // Without a header the first line is data in the eleven columns of the oldest layout.
+    file = ReadMonthlyCSVText("12.5,FAME,RAPE,FR,QS,CROP,33.1,2,QS,,B-9");
+    EXPECT_FALSE(file.hasHeader);
+    EXPECT_EQ(file.layout, MonthlyCSVLayout(0));
+    ASSERT_EQ(file.lines.size(), 1u);
+    EXPECT_EQ(file.lines[0].lineNumber, 0);
+    EXPECT_EQ(file.lines[0].values[mcsvFInternalBatch], "B-9");
+    EXPECT_EQ(file.lines[0].values[mcsvFCarbonIntensity], "33.1");
+}
+
+using ChainImportTest = CsvTest;
+
+TEST_F(ChainImportTest, AFileWrittenHereComesBackAsTheSameChains) {
+    auto source = MakeProject();
+    TElemMonth* month = FillMay2019(*source);
+    // The reader trims every field, so the consignment number is given without blanks here.
+    static_cast<TElemFuelChain*>(month->FuelChain(0))
+        ->AdmConsigmntNo()
+        .SetValueAsString("ADM-\xC3\xA9", {});
+    MonthlyCSVReport report({0, 0});
+    report.AddOpenProject("source.ulx", *source);
+    report.SetPeriod(20190, 5);
+    report.Build();
+    std::string text = report.FileText();
+
+    auto target = MakeProject();
+    TElemMonth* empty = AddMonth(*target, 20190, 5);
+    EXPECT_TRUE(ImportChainsFromCSV(*empty, text).empty());
+    ASSERT_EQ(empty->FuelChainCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        auto* before = static_cast<TElemFuelChain*>(month->FuelChain(i));
+        auto* after = dynamic_cast<TElemFuelChain1*>(empty->FuelChain(i));
+        ASSERT_NE(after, nullptr);
+        EXPECT_EQ(after->FuelTypeProduced().Text(), before->FuelTypeProduced().Text());
+        EXPECT_EQ(after->CountryOrigin().Text(), before->CountryOrigin().Text());
+        EXPECT_EQ(after->FeedstockType().Text(), before->FeedstockType().Text());
+        EXPECT_EQ(after->FuelQuantity().GetValueAsFloat(),
+                  before->FuelQuantity().GetValueAsFloat());
+        EXPECT_EQ(after->FuelQuantityOutput().GetValueAsFloat(),
+                  before->FuelQuantity().GetValueAsFloat());
+        EXPECT_EQ(after->AdmConsigmntNo().Text(), before->AdmConsigmntNo().Text());
+    }
+
+    MonthlyCSVReport again({0, 0});
+    again.AddOpenProject("target.ulx", *target);
+    again.SetPeriod(20190, 5);
+    again.Build();
+    EXPECT_EQ(again.FileText(), text);
+}
+
+TEST_F(ChainImportTest, FailingLinesAreReportedAndTheOthersImported) {
+    auto project = MakeProject();
+    TElemMonth* month = AddMonth(*project, 20190, 5);
+    std::string text = "100,FAME,WHEAT,GB,QS,CROPLAND,30,1,QS,ZOLT,B-1\r\n"
+                       "200,XYZ,WHEAT,GB,,,30,1,,,B-2\r\n"
+                       "\r\n"
+                       "300,CBM,UCO,FR,,,12.5,0,,,B-3\r\n"
+                       "400,OLD,,,,,,,,,B-4\r\n"
+                       "500,,,,,,,,,,B-5\r\n";
+    std::vector<ChainImportError> errors = ImportChainsFromCSV(*month, text);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0].lineNumber, 1);
+    EXPECT_EQ(ChainImportErrorText(errors[0]),
+              "Error while reading CSV file at line 1\r\nUnknown biofuel type code (XYZ)");
+    EXPECT_EQ(errors[1].lineNumber, 5);
+    EXPECT_EQ(errors[1].message, "Unknown biofuel type code ()");
+
+    ASSERT_EQ(month->FuelChainCount(), 3);
+    auto* first = dynamic_cast<TElemFuelChain1*>(month->FuelChain(0));
+    auto* gas = dynamic_cast<TElemFuelChain2*>(month->FuelChain(1));
+    auto* old = dynamic_cast<TElemFuelChain1*>(month->FuelChain(2));
+    ASSERT_TRUE(first && gas && old);
+    EXPECT_EQ(first->InternalBatch().Text(), "B-1");
+    EXPECT_EQ(first->Standard().Text(), "S-QS");
+    EXPECT_EQ(first->EnvLevel().Value(), 1);
+    EXPECT_EQ(first->SocialLevel().Value(), 2);
+    EXPECT_EQ(first->ModuleAccuracyLevel().Value(), 1);
+    EXPECT_EQ(first->TotalContributionMJWhenAlone().GetValueAsFloat(), 30);
+    EXPECT_EQ(gas->FuelTypeProduced().Text(), "FT-CBM");
+    EXPECT_EQ(gas->CountryOrigin().Text(), "C-FR");
+    // A fuel type that only an older version knows is still found.
+    EXPECT_EQ(old->FuelTypeProduced().Text(), "FT-OLD");
+    // Empty codes choose the "-" or "U/K" item of their lists.
+    EXPECT_EQ(old->FeedstockType().Text(), "FS-UNK");
+    EXPECT_EQ(old->ProcessType().Text(), "P-UNK");
+    // One row per line of the file, from one grid step at the top left of an empty month.
+    EXPECT_EQ(first->XPos().Value(), 25);
+    EXPECT_EQ(first->YPos().Value(), 25);
+    EXPECT_EQ(gas->YPos().Value(), 25 + 3 * kImportRowHeight);
+    EXPECT_EQ(old->YPos().Value(), 25 + 4 * kImportRowHeight);
+
+    // A second import starts one row below the lowest module, aligned with the leftmost, and
+    // its data line is the file's second.
+    first->XPos().SetValueAsInteger(60);
+    ImportChainsFromCSV(*month, "Fuel type,Internal reference no.\r\nETH,B-6\r\n");
+    ASSERT_EQ(month->FuelChainCount(), 4);
+    EXPECT_EQ(month->FuelChain(3)->XPos().Value(), 25);
+    EXPECT_EQ(month->FuelChain(3)->YPos().Value(), old->YPos().Value() + 2 * kImportRowHeight);
+}
+
+TEST_F(ChainImportTest, Nuts2FieldAndPlantInOperation) {
+    struct Case {
+        const char* field;
+        int compliant;
+        const char* region;
+    };
+    for (const Case& c : {Case{"", 2, "R-UNK"}, Case{"na", 2, "R-UNK"}, Case{"N/A", 2, "R-UNK"},
+                          Case{"no", 0, "R-UNK"}, Case{"YES", 1, "R-UNK"}, Case{"u/k", 2, "R-UNK"},
+                          Case{"FR10", 7, "R-FR10"}}) {
+        SCOPED_TRACE(c.field);
+        auto project = MakeProject();
+        TElemMonth* month = AddMonth(*project, 20190, 5);
+        ImportChainsFromCSV(*month, std::string("Fuel type,NUTS 2 compliant region\r\nETH,") +
+                                        c.field + "\r\n");
+        ASSERT_EQ(month->FuelChainCount(), 1);
+        auto* chain = static_cast<TElemFuelChain*>(month->FuelChain(0));
+        if (c.compliant != 7)
+            EXPECT_EQ(chain->NUTS2Compliant().Value(), c.compliant);
+        EXPECT_EQ(chain->NUTS2Region().Text(), c.region);
+    }
+    // "Yes" takes the plant code that the month's band expects; a number is taken as the code.
+    auto project = MakeProject();
+    TElemMonth* month = AddMonth(*project, 20190, 5);
+    ImportChainsFromCSV(*month, "Fuel type,Plant in operation at relevant plant age threshold?\r\n"
+                                "ETH,Yes\r\nETH,5\r\nETH,No\r\n");
+    ASSERT_EQ(month->FuelChainCount(), 3);
+    auto plant = [&](int i) {
+        return static_cast<TElemFuelChain*>(month->FuelChain(i))->PlantInOp().Text();
+    };
+    EXPECT_EQ(plant(0), "PL-4");
+    EXPECT_TRUE(
+        static_cast<TElemFuelChain*>(month->FuelChain(0))->PlantInOperationOn080123().Value());
+    EXPECT_EQ(plant(1), "PL-5");
+    EXPECT_EQ(plant(2), "PL-0");
+}
+
+} // namespace
+} // namespace quillon::testing
