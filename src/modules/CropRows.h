@@ -20,7 +20,7 @@ long double RowEmission(long double perHectare, long double yield);
 // The text of one grid cell: a property's number or choice, a property's unit, or the emission.
 std::string CropCellText(const TVYRProperty* property, bool unit, long double emission);
 
-// What every row of a crop module shares on top of its spec row class: a description, the grid
+// What every row of a crop module shares on top of its generic row class: a description, the grid
 // columns and the emission in kg CO2e per tonne of crop.
 template <class Base> class CropRowBase : public Base {
 public:
