@@ -85,14 +85,14 @@ def methodology_period(ident):
     return 5
 
 
-def in_periods(spec, period, where):
+def in_periods(cell, period, where):
     """Whether a periods cell ("", "3", "0-4", "2 5") covers the period."""
-    if not spec:
+    if not cell:
         return True
-    for part in spec.split():
+    for part in cell.split():
         m = re.fullmatch(r"(\d)(?:-(\d))?", part)
         if not m:
-            raise DataError(f"{where}: bad periods cell {spec!r}")
+            raise DataError(f"{where}: bad periods cell {cell!r}")
         lo = int(m.group(1))
         hi = int(m.group(2) or lo)
         if lo <= period <= hi:
@@ -100,13 +100,13 @@ def in_periods(spec, period, where):
     return False
 
 
-def in_schemes(spec, scheme, where):
-    if not spec:
+def in_schemes(cell, scheme, where):
+    if not cell:
         return True
-    names = spec.split()
+    names = cell.split()
     for n in names:
         if n not in SCHEMES:
-            raise DataError(f"{where}: bad schemes cell {spec!r}")
+            raise DataError(f"{where}: bad schemes cell {cell!r}")
     return scheme in names
 
 

@@ -25,7 +25,7 @@ namespace {
 const std::string kDefaults = std::string(QUILLON_TEST_DATA) + "/fuelchain/defaults.xml";
 
 // The choices of one chain, as GUIDs of the fuel chain fixture's code lists.
-struct ChainSpec {
+struct ChainData {
     const char* fuelType;
     const char* feedstock;
     const char* country;
@@ -53,16 +53,16 @@ protected:
             TElement::CreateIn<TElemMonth>(*year, 0)->CaptionProperty().SetValueAsString(code, {});
     }
 
-    TElemFuelChain1* AddChain(int month, const ChainSpec& spec) {
+    TElemFuelChain1* AddChain(int month, const ChainData& data) {
         auto* head = TElement::CreateIn<TElemFuelChain1>(*year->Month(month), 1);
-        head->FuelTypeProduced().SetValueAsString(spec.fuelType, {});
-        head->FeedstockType().SetValueAsString(spec.feedstock, {});
-        head->CountryOrigin().SetValueAsString(spec.country, {});
-        head->Standard().SetValueAsString(spec.standard, {});
-        head->LandUse301105().SetValueAsString(spec.landUse, {});
-        head->FuelQuantity().SetValueAsFloat(spec.quantityIn);
-        head->FuelQuantityOutput().SetValueAsFloat(spec.quantityOut);
-        head->TotalContributionMJWhenAlone().SetValueAsFloat(spec.intensity);
+        head->FuelTypeProduced().SetValueAsString(data.fuelType, {});
+        head->FeedstockType().SetValueAsString(data.feedstock, {});
+        head->CountryOrigin().SetValueAsString(data.country, {});
+        head->Standard().SetValueAsString(data.standard, {});
+        head->LandUse301105().SetValueAsString(data.landUse, {});
+        head->FuelQuantity().SetValueAsFloat(data.quantityIn);
+        head->FuelQuantityOutput().SetValueAsFloat(data.quantityOut);
+        head->TotalContributionMJWhenAlone().SetValueAsFloat(data.intensity);
         return head;
     }
 
@@ -74,7 +74,7 @@ protected:
 TEST_F(AnnualChainTest, ChainFiguresReadTheChoicesAndTheReportedFacts) {
     struct Case {
         const char* name;
-        ChainSpec spec;
+        ChainData data;
         long double reported;
     };
     const std::vector<Case> cases = {
@@ -87,7 +87,7 @@ TEST_F(AnnualChainTest, ChainFiguresReadTheChoicesAndTheReportedFacts) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TElemFuelChain1* head = AddChain(0, c.spec);
+        TElemFuelChain1* head = AddChain(0, c.data);
         const AnnualChainFigures f = ChainFiguresOf(*head, 0);
         EXPECT_EQ(f.ReportedFraction, c.reported);
         EXPECT_EQ(f.FuelType, "Biodiesel");
