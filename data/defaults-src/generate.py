@@ -20,6 +20,10 @@ Tables (CSV, UTF-8, one header line):
   chain module's standalone values and the table of chains that have a published default.
 - chains.csv: the ready-made default chains.
 
+Each of the last three may be continued by tables named like it with a suffix (modules-2-oils.csv,
+chains-2-oils.csv, ...), read after it in the order of their names: one family of pathways keeps
+its rows together.
+
 Cells of the module and pathway tables may name a code-list item as @List:key; the generator
 writes that item's row number in the version being built.
 """
@@ -56,6 +60,15 @@ def read_csv(path):
         for k, v in row.items():
             row[k] = (v or "").strip()
         row["__where__"] = f"{os.path.relpath(path, HERE)}:{n}"
+    return rows
+
+
+def read_tables(stem):
+    """Rows of stem.csv, then of every stem-*.csv in the order of their names."""
+    names = sorted(n for n in os.listdir(HERE) if n.startswith(stem + "-") and n.endswith(".csv"))
+    rows = read_csv(os.path.join(HERE, stem + ".csv"))
+    for n in names:
+        rows.extend(read_csv(os.path.join(HERE, n)))
     return rows
 
 
@@ -311,7 +324,7 @@ def build_lookups(version):
 
 def pathway_rows(version):
     rows = []
-    for r in read_csv(os.path.join(HERE, "pathways.csv")):
+    for r in read_tables("pathways"):
         if applies(r, version.scheme, version.period):
             rows.append(r)
     return rows
@@ -365,7 +378,7 @@ def build_modules(version):
                 return
         lines.append((key, [value_row]))
 
-    rows_of_table = read_csv(os.path.join(HERE, "modules.csv"))
+    rows_of_table = read_tables("modules")
     for r in rows_of_table:
         try:
             if not applies(r, version.scheme, version.period):
@@ -423,8 +436,7 @@ def module_key(version, r, where):
 
 
 def build_chains(version):
-    path = os.path.join(HERE, "chains.csv")
-    rows = [r for r in read_csv(path) if applies(r, version.scheme, version.period)]
+    rows = [r for r in read_tables("chains") if applies(r, version.scheme, version.period)]
     names = []
     lines = []
     for r in rows:
