@@ -202,11 +202,11 @@ TEST_F(ShippedDefaults, EachVersionIsComputedInAMonthOfItsOwn) {
         const char* ident;
         int period, yearCode, monthCode;
     };
-    // The first reporting month that the version governs: the UK's obligation periods run from
-    // the 15th until 2018 (and 2011 has its part from 15 December), calendar months after; Irish
-    // months are calendar months.
+    // The first reporting month that the version governs in the calendar of a UK renewable fuel
+    // supplier (half-month periods at the ends of the obligation year until 2018, the part of
+    // 2011 from 15 December a year of its own) or of an Irish supplier (calendar months).
     const Case cases[] = {
-        {0, "20110415000000", 2, 20110, 0}, {0, "20111215000000", 3, 20115, 8},
+        {0, "20110415000000", 2, 20110, 0}, {0, "20111215000000", 3, 20115, 9},
         {0, "20130415000000", 4, 20130, 0}, {0, "20210101000000", 5, 20210, 1},
         {1, "20130415000000", 4, 20130, 5}, {1, "20220101000000", 5, 20220, 1},
     };
