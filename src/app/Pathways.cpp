@@ -102,7 +102,9 @@ PathwayFigures FiguresOf(TElemFuelChain& head) {
 }
 
 // Ticks "All data reported in this module are actual data" in every conversion module of the
-// chain; gives how many there are.
+// chain; gives how many there are. A biogas plant that reports actual data states its manure
+// credit itself (under the tick the credit's default falls to 0), so the credit the defaults gave
+// is entered as its actual value: the directive's typical values include that credit.
 int TickConversionModules(TElemFuelChain& head) {
     std::vector<TElement*> chain;
     head.CollectDownstream(chain, true);
@@ -113,7 +115,11 @@ int TickConversionModules(TElemFuelChain& head) {
         TVYRProperty* tick = module->FindProperty("AllReportedDataActual");
         if (!tick)
             continue;
+        TVYRProperty* credit = module->FindProperty("ManureCredit");
+        const long double creditValue = credit ? credit->GetValueAsFloat() : 0;
         tick->SetValueAsInteger(1);
+        if (credit && credit->IsDefault())
+            credit->SetValueAsFloat(creditValue);
         ++count;
     }
     return count;
