@@ -3,6 +3,7 @@
 #include "app/ReportingCalendar.h"
 #include "defaults/Defaults.h"
 #include "model/elements/TElemMonth.h"
+#include "modules/REDResults.h"
 #include "model/elements/TElemProject.h"
 #include "model/elements/TElemYear.h"
 #include "modules/Conversion.h"
@@ -63,8 +64,10 @@ std::optional<DirectiveValues> LookupValues(TDefVersion& version, const std::str
     return std::nullopt;
 }
 
-// The first reporting month of the project's calendar whose defaults version is version; the
-// year and month are added to project. Throws Error when none is found around the version's date.
+// The reporting month of the project's calendar whose defaults version is version: the first of
+// the latest reporting band the version reaches, since some rules of a version begin with a later
+// band (the manure credit of the recast from 2022). The year and month are added to project.
+// Throws Error when none is found around the version's date.
 TElemMonth& MonthOfVersion(TElemProject& project, TDefVersion& version) {
     TDateTime date = version.VersionDate();
     if (date == 0)
@@ -76,19 +79,32 @@ TElemMonth& MonthOfVersion(TElemProject& project, TDefVersion& version) {
         if (y == 2011 && project.Scheme() == 0)
             codes.push_back(20115);
     }
+    int bestCode = 0, bestIndex = 0, bestBand = -1;
     for (int code : codes) {
         auto* y = TElement::CreateIn<TElemYear>(project, 0);
         y->SetYearCode(code);
         for (const PeriodChoice& choice : CalendarOf(project).FillPeriodChoices(code)) {
             auto* month = TElement::CreateIn<TElemMonth>(*y, 0);
             month->CaptionProperty().SetValueAsString(std::to_string(choice.index), {});
-            if (month->GetDefaultsVersion() == &version)
-                return *month;
+            if (month->GetDefaultsVersion() == &version) {
+                int band = ReportingBandOf(project.Scheme(), month->StartDate(), month->EndDate());
+                if (band > bestBand) {
+                    bestBand = band;
+                    bestCode = code;
+                    bestIndex = choice.index;
+                }
+            }
             y->TakeChild(month);
         }
         project.TakeChild(y);
     }
-    throw Error("No reporting month falls in defaults version \"" + version.Ident() + "\"");
+    if (bestBand < 0)
+        throw Error("No reporting month falls in defaults version \"" + version.Ident() + "\"");
+    auto* y = TElement::CreateIn<TElemYear>(project, 0);
+    y->SetYearCode(bestCode);
+    auto* month = TElement::CreateIn<TElemMonth>(*y, 0);
+    month->CaptionProperty().SetValueAsString(std::to_string(bestIndex), {});
+    return *month;
 }
 
 PathwayFigures FiguresOf(TElemFuelChain& head) {
