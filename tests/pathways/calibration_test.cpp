@@ -202,12 +202,14 @@ TEST_F(ShippedDefaults, EachVersionIsComputedInAMonthOfItsOwn) {
         const char* ident;
         int period, yearCode, monthCode;
     };
-    // The first reporting month that the version governs in the calendar of a UK renewable fuel
-    // supplier (half-month periods at the ends of the obligation year until 2018, the part of
-    // 2011 from 15 December a year of its own) or of an Irish supplier (calendar months).
+    // The first reporting month of the latest reporting band that the version governs in the
+    // calendar of a UK renewable fuel supplier (half-month periods at the ends of the obligation
+    // year until 2018, the part of 2011 from 15 December a year of its own) or of an Irish
+    // supplier (calendar months): the Dec 2011 version reaches the band that starts in April 2013
+    // with its last half month, the recast the band of 2022.
     const Case cases[] = {
-        {0, "20110415000000", 2, 20110, 0}, {0, "20111215000000", 3, 20115, 9},
-        {0, "20130415000000", 4, 20130, 0}, {0, "20210101000000", 5, 20210, 1},
+        {0, "20110415000000", 2, 20110, 0}, {0, "20111215000000", 3, 20120, 12},
+        {0, "20130415000000", 4, 20130, 0}, {0, "20210101000000", 5, 20220, 1},
         {1, "20130415000000", 4, 20130, 5}, {1, "20220101000000", 5, 20220, 1},
     };
     for (const Case& c : cases) {
@@ -282,6 +284,7 @@ TEST_F(ShippedDefaults, EveryListedPathwayIsAFlaggedChain) {
         const char* fuel;
         const char* feedstock;
         int from, to;
+        int scheme = -1; // both
     };
     const Listed listed[] = {
         {"Bioethanol", "Sugar beet", 2, 5},
@@ -300,7 +303,10 @@ TEST_F(ShippedDefaults, EveryListedPathwayIsAFlaggedChain) {
         {"Biodiesel HVO", "Palm", 2, 5},
         {"Biodiesel HVO", "Used cooking oil", 5, 5},
         {"Pure vegetable oil", "Oilseed rape", 2, 5},
-        {"Biomethane (gaseous)", "Wet manure", 2, 5},
+        {"Biomethane (gaseous)", "Wet manure", 2, 4},
+        // The recast's manure values carry the credit for avoided manure storage, which only
+        // the UK scheme grants: the Irish file has no such chains.
+        {"Biomethane (gaseous)", "Wet manure", 5, 5, 0},
         {"Biomethane (gaseous)", "Maize whole plant", 5, 5},
         {"Biomethane (gaseous)", "Biowaste", 3, 5},
     };
@@ -310,7 +316,7 @@ TEST_F(ShippedDefaults, EveryListedPathwayIsAFlaggedChain) {
             std::vector<DirectivePathway> table = ListDirectivePathways(*version);
             int period = version->MethodologyPeriod();
             for (const Listed& l : listed) {
-                if (period < l.from || period > l.to)
+                if (period < l.from || period > l.to || (l.scheme >= 0 && l.scheme != f.scheme))
                     continue;
                 int variants = 0;
                 for (const DirectivePathway& p : table) {
