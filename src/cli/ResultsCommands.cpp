@@ -141,7 +141,8 @@ struct NewOptions {
 
 // An actual value given on the command line: LINE:MODULE[#N].PROPERTY=VALUE sets PROPERTY of the
 // N-th module of type MODULE (first when N is left out) of every chain drawn from ready-made
-// line LINE, from VALUE as typed in the editor (the property's display unit, "." decimals).
+// line LINE, from VALUE in the unit the program stores it in (the defaults file's unit, "."
+// decimals).
 struct ActualValue {
     int line = -1;
     std::string module;
@@ -340,8 +341,8 @@ void AddResultsCommands(CLI::App& app, std::ostream& out, std::ostream& err, int
         cmd->add_option("--company-type", o->companyType, "Company type 0..3");
         cmd->add_option("--actual", o->actuals,
                         "An actual value, LINE:MODULE[#N].PROPERTY=VALUE: PROPERTY of the N-th "
-                        "MODULE (default the first) of the chains drawn from LINE, as typed in "
-                        "the editor (e.g. 0:CropProduction1.CropYield=8.1)");
+                        "MODULE (default the first) of the chains drawn from LINE, in the unit "
+                        "of the defaults file (e.g. 0:CropProduction1.CropYield=8.1)");
         cmd->callback([o, &out, &err, &exitCode] {
             exitCode = Guarded([&] { return NewProjectFile(*o, out); }, err);
         });
