@@ -6,4 +6,4 @@ bash "$root/tools/build.sh"
 build="${BUILD_DIR:-$root/build}"
 cli="$(cd "$build" && pwd)/src/cli/quillon-cli"
 cd "$root"
-"$cli" results data/examples/uk-2023.ulx data/examples/irish-2023.ulx
+"$cli" results data/examples/uk-2022.ulx data/examples/uk-2012.ulx data/examples/irish-2023.ulx
