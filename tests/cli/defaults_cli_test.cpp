@@ -1,4 +1,4 @@
-#include "cli/Commands.h"
+#include "RunCli.h"
 #include "util/Files.h"
 
 #include <gtest/gtest.h>
@@ -8,23 +8,10 @@
 #include <vector>
 
 using namespace quillon;
+using quillon::test::Result;
+using quillon::test::RunCli;
 
 namespace {
-
-struct Result {
-    int code;
-    std::string out, err;
-};
-
-Result RunCli(std::vector<std::string> args) {
-    args.insert(args.begin(), "quillon-cli");
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    std::ostringstream out, err;
-    int code = cli::Run(static_cast<int>(argv.size()), argv.data(), out, err);
-    return {code, out.str(), err.str()};
-}
 
 std::string TempFile(const std::string& name, const std::string& content) {
     auto dir = std::filesystem::temp_directory_path() / "quillon_cli";

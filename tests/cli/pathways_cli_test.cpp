@@ -1,5 +1,5 @@
 // The pathways command, run in-process on the shipped defaults.
-#include "cli/Commands.h"
+#include "RunCli.h"
 #include "util/Files.h"
 
 #include <gtest/gtest.h>
@@ -10,24 +10,11 @@
 #include <vector>
 
 using namespace quillon;
+using quillon::test::Result;
+using quillon::test::RunCli;
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Result {
-    int code;
-    std::string out, err;
-};
-
-Result RunCli(std::vector<std::string> args) {
-    args.insert(args.begin(), "quillon-cli");
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    std::ostringstream out, err;
-    int code = cli::Run(static_cast<int>(argv.size()), argv.data(), out, err);
-    return {code, out.str(), err.str()};
-}
 
 std::string Shipped(const char* name) {
     return std::string(QUILLON_DATA_DIR) + "/" + name;

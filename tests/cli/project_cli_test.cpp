@@ -1,4 +1,4 @@
-#include "cli/Commands.h"
+#include "RunCli.h"
 #include "util/Files.h"
 
 #include <gtest/gtest.h>
@@ -9,23 +9,10 @@
 #include <vector>
 
 using namespace quillon;
+using quillon::test::Result;
+using quillon::test::RunCli;
 
 namespace {
-
-struct Result {
-    int code;
-    std::string out, err;
-};
-
-Result RunCli(std::vector<std::string> args) {
-    args.insert(args.begin(), "quillon-cli");
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    std::ostringstream out, err;
-    int code = cli::Run(static_cast<int>(argv.size()), argv.data(), out, err);
-    return {code, out.str(), err.str()};
-}
 
 const char kPlain[] = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n"
                       "<vyr appversion=\"1.0 (build 0)\" xmlversion=\"4\" date=\"x\">\r\n"
