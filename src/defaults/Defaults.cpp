@@ -112,12 +112,18 @@ std::string TDefMap::CellByColumnName(int row, std::string_view name) const {
 }
 
 int TDefMap::RowOfGuid(std::string_view guid) const {
-    for (int i = 0; i < Count(); ++i) {
-        std::string_view r = Rows[static_cast<std::size_t>(i)];
-        if (SameText(r.substr(0, r.find('=')), guid))
-            return i;
+    // Chains ask for the rows of the same few GUIDs over and over: an index instead of a scan.
+    if (!m_indexed || m_indexStamp != Rows.Stamp()) {
+        m_rowOfGuid.clear();
+        for (int i = Count() - 1; i >= 0; --i) {
+            std::string_view r = Rows[static_cast<std::size_t>(i)];
+            m_rowOfGuid[CaseKey(r.substr(0, r.find('=')))] = i;
+        }
+        m_indexStamp = Rows.Stamp();
+        m_indexed = true;
     }
-    return -1;
+    auto found = m_rowOfGuid.find(CaseKey(guid));
+    return found == m_rowOfGuid.end() ? -1 : found->second;
 }
 
 int TDefMap::RowOfItemText(std::string_view text) const {

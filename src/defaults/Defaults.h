@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace quillon {
@@ -98,6 +99,12 @@ public:
 
     TextLines Rows;
     std::vector<std::string> SubColumns;
+
+private:
+    // The first row of each GUID (by CaseKey), built on first use for the rows of m_indexStamp.
+    mutable std::unordered_map<std::string, int> m_rowOfGuid;
+    mutable std::uint64_t m_indexStamp = 0;
+    mutable bool m_indexed = false;
 };
 
 // A value table keyed by rows of several code lists.

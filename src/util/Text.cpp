@@ -351,6 +351,23 @@ bool SameText(std::string_view a, std::string_view b) {
     return CompareText(a, b) == 0;
 }
 
+std::string CaseKey(std::string_view text) {
+    std::string key;
+    key.reserve(text.size());
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        auto c = static_cast<unsigned char>(text[pos]);
+        if (c < 0x80) {
+            key.push_back(static_cast<char>(FoldUpper(c)));
+            ++pos;
+            continue;
+        }
+        // The characters CompareText compares, folded and written back as UTF-8.
+        AppendUtf8(key, FoldUpper(NextChar(text, pos)));
+    }
+    return key;
+}
+
 std::size_t FindText(std::string_view haystack, std::string_view needle) {
     if (needle.empty())
         return 0;

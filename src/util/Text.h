@@ -50,6 +50,10 @@ int CompareText(std::string_view a, std::string_view b);
 // True when the texts are equal without regard to letter case.
 bool SameText(std::string_view a, std::string_view b);
 
+// A key for lookups without regard to letter case: two texts have equal keys exactly when
+// SameText finds them equal.
+std::string CaseKey(std::string_view text);
+
 // Position of needle in haystack without regard to letter case, or npos.
 std::size_t FindText(std::string_view haystack, std::string_view needle);
 
