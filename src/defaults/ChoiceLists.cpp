@@ -83,6 +83,56 @@ void OrderChoiceList(std::vector<MapItem>& items) {
 
 } // namespace
 
+int TDefMap::DefaultChoiceRow(int column, const MapItemAccept& accept) const {
+    ForgetIfChanged();
+    if (!accept) {
+        auto known = m_defaultChoiceRow.find(column);
+        if (known != m_defaultChoiceRow.end())
+            return known->second;
+    }
+    // Modules ask for this for every list without a default, so the first entry is found in one
+    // pass instead of sorting the whole list: the first "-", else "Unknown", else "U/K" entry in
+    // row order (equal texts sort by row), else the smallest entry unless it is an "Other" that
+    // the list moves to its end.
+    constexpr const char* kUnknowns[3] = {"-", "Unknown", "U/K"};
+    int unknownRow[3] = {-1, -1, -1};
+    struct Entry {
+        int row = -1;
+        std::string key;
+        std::string text;
+    };
+    Entry first, second;
+    int count = 0;
+    auto before = [](const Entry& a, const Entry& b) {
+        return b.row < 0 || SortsBefore(a.key, a.text, b.key, b.text);
+    };
+    for (int row = 0; row < Count(); ++row) {
+        std::string text = Cell(row, column);
+        if (accept && !accept(*this, row, text))
+            continue;
+        ++count;
+        for (int u = 0; u < 3; ++u)
+            if (unknownRow[u] < 0 && SameText(text, kUnknowns[u]))
+                unknownRow[u] = row;
+        Entry entry{row, SortKey(text), std::move(text)};
+        if (before(entry, first)) {
+            second = std::move(first);
+            first = std::move(entry);
+        } else if (before(entry, second)) {
+            second = std::move(entry);
+        }
+    }
+    int row = -1;
+    for (int u : unknownRow)
+        if (row < 0)
+            row = u;
+    if (row < 0 && count > 0)
+        row = count > 1 && SameText(first.text, "Other") ? second.row : first.row;
+    if (!accept)
+        m_defaultChoiceRow[column] = row;
+    return row;
+}
+
 int TDefMaps::RowOfGuidIn(std::string_view mapIdent, std::string_view guid) {
     return FindOrAddMap(mapIdent)->RowOfGuid(guid);
 }
@@ -113,46 +163,7 @@ int TDefVersion::FillMapItemsOfRows(std::string_view mapIdent, int column,
 
 std::string TDefVersion::DefaultMapItemGuid(std::string_view mapIdent, int column,
                                             const MapItemAccept& accept) {
-    // Chains ask for this for every module, so the first entry of the choice list is found in one
-    // pass instead of sorting the whole list: the first "-", else "Unknown", else "U/K" entry in
-    // row order (equal texts sort by row), else the smallest entry unless it is an "Other" that
-    // the list moves to its end.
-    const TDefMap& map = *Maps().FindOrAddMap(mapIdent);
-    constexpr const char* kUnknowns[3] = {"-", "Unknown", "U/K"};
-    int unknownRow[3] = {-1, -1, -1};
-    struct Entry {
-        int row = -1;
-        std::string key;
-        std::string text;
-    };
-    Entry first, second;
-    int count = 0;
-    auto before = [](const Entry& a, const Entry& b) {
-        return b.row < 0 || SortsBefore(a.key, a.text, b.key, b.text);
-    };
-    for (int row = 0; row < map.Count(); ++row) {
-        std::string text = map.Cell(row, column);
-        if (accept && !accept(map, row, text))
-            continue;
-        ++count;
-        for (int u = 0; u < 3; ++u)
-            if (unknownRow[u] < 0 && SameText(text, kUnknowns[u]))
-                unknownRow[u] = row;
-        Entry entry{row, SortKey(text), std::move(text)};
-        if (before(entry, first)) {
-            second = std::move(first);
-            first = std::move(entry);
-        } else if (before(entry, second)) {
-            second = std::move(entry);
-        }
-    }
-    int row = -1;
-    for (int u : unknownRow)
-        if (row < 0)
-            row = u;
-    if (row < 0 && count > 0)
-        row = count > 1 && SameText(first.text, "Other") ? second.row : first.row;
-    return MapRowGuid(mapIdent, row);
+    return MapRowGuid(mapIdent, Maps().FindOrAddMap(mapIdent)->DefaultChoiceRow(column, accept));
 }
 
 std::string TDefVersion::MapRowGuid(std::string_view mapIdent, int row) {

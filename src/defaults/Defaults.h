@@ -94,6 +94,11 @@ public:
                            std::string_view fallback) const;
     std::string CellByRow(int row, std::string_view name, std::string_view fallback) const;
 
+    // The row of the first entry of column's choice list (see TDefVersion::FillMapItems) among
+    // the rows accept passes (all when none is given); -1 when none. Remembered for the current
+    // rows when every row is offered.
+    int DefaultChoiceRow(int column, const MapItemAccept& accept) const;
+
     std::string SubColumnsText() const;
     void SetSubColumnsText(std::string_view text);
 
@@ -101,10 +106,14 @@ public:
     std::vector<std::string> SubColumns;
 
 private:
-    // The first row of each GUID (by CaseKey), built on first use for the rows of m_indexStamp.
+    // Drops what was derived from the rows when they have changed since.
+    void ForgetIfChanged() const;
+
+    // Derived from the rows of stamp m_derivedStamp: the first row of each GUID (by CaseKey)
+    // and the default choice row of each column with every row offered.
+    mutable std::uint64_t m_derivedStamp = 0;
     mutable std::unordered_map<std::string, int> m_rowOfGuid;
-    mutable std::uint64_t m_indexStamp = 0;
-    mutable bool m_indexed = false;
+    mutable std::unordered_map<int, int> m_defaultChoiceRow;
 };
 
 // A value table keyed by rows of several code lists.

@@ -156,8 +156,9 @@ TEST_F(Lookup, TheDefaultEntryIsTheFirstOfTheChoiceList) {
     }
 }
 
-TEST_F(Lookup, GuidRowsFollowChangedRows) {
+TEST_F(Lookup, GuidRowsAndTheDefaultEntryFollowChangedRows) {
     TDefMap& crops = *version->Maps().FindOrAddMap("Crops");
+    EXPECT_EQ(version->DefaultMapItemGuid("Crops", 0, {}), "U");
     EXPECT_EQ(crops.RowOfGuid("w"), 0);
     EXPECT_EQ(crops.RowOfGuid("N"), -1);
     crops.Rows.push_back("N=|Nuts");
@@ -167,6 +168,7 @@ TEST_F(Lookup, GuidRowsFollowChangedRows) {
     crops.Rows.AssignText("X=|Rye\nW=|Wheat");
     EXPECT_EQ(crops.RowOfGuid("w"), 1);
     EXPECT_EQ(crops.RowOfGuid("n"), -1);
+    EXPECT_EQ(version->DefaultMapItemGuid("Crops", 0, {}), "X");
     TextLines taken = std::move(crops.Rows);
     EXPECT_EQ(crops.RowOfGuid("x"), -1);
     crops.Rows = taken;
