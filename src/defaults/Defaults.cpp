@@ -128,9 +128,9 @@ int TDefMap::RowOfGuid(std::string_view guid) const {
     if (m_rowOfGuid.empty())
         for (int i = Count() - 1; i >= 0; --i) {
             std::string_view r = Rows[static_cast<std::size_t>(i)];
-            m_rowOfGuid[CaseKey(r.substr(0, r.find('=')))] = i;
+            m_rowOfGuid[std::string(r.substr(0, r.find('=')))] = i;
         }
-    auto found = m_rowOfGuid.find(CaseKey(guid));
+    auto found = m_rowOfGuid.find(guid);
     return found == m_rowOfGuid.end() ? -1 : found->second;
 }
 
@@ -295,9 +295,9 @@ std::unique_ptr<TBaseElem> TDefModules::CreateChild() {
 }
 
 TDefModule* TDefModules::FindOrAddModule(std::string_view name) {
-    int i = IndexWhere([&](const TBaseElem& e) { return SameText(e.Ident(), name); });
-    if (i >= 0)
-        return Module(i);
+    for (const auto& child : m_children)
+        if (SameText(child->Ident(), name))
+            return static_cast<TDefModule*>(child.get());
     auto* m = static_cast<TDefModule*>(NewChild());
     m->SetIdent(MakeIdentifier(name));
     return m;
@@ -310,9 +310,10 @@ std::unique_ptr<TBaseElem> TDefMaps::CreateChild() {
 }
 
 TDefMap* TDefMaps::FindOrAddMap(std::string_view ident) {
-    int i = IndexWhere([&](const TBaseElem& e) { return SameText(e.Ident(), ident); });
-    if (i >= 0)
-        return Map(i);
+    // Asked for on every property access: a plain loop, without a std::function per child.
+    for (const auto& child : m_children)
+        if (SameText(child->Ident(), ident))
+            return static_cast<TDefMap*>(child.get());
     auto* m = static_cast<TDefMap*>(NewChild());
     m->SetIdent(std::string(ident));
     return m;
@@ -323,9 +324,9 @@ std::unique_ptr<TBaseElem> TDefLookups::CreateChild() {
 }
 
 TDefLookup* TDefLookups::FindOrAddLookup(std::string_view ident) {
-    int i = IndexWhere([&](const TBaseElem& e) { return SameText(e.Ident(), ident); });
-    if (i >= 0)
-        return Lookup(i);
+    for (const auto& child : m_children)
+        if (SameText(child->Ident(), ident))
+            return static_cast<TDefLookup*>(child.get());
     auto* l = static_cast<TDefLookup*>(NewChild());
     l->SetIdent(std::string(ident));
     return l;

@@ -3,6 +3,7 @@
 #include "defaults/BaseElem.h"
 #include "defaults/DefChains.h"
 #include "util/DateTime.h"
+#include "util/Text.h"
 #include "util/TextLines.h"
 
 #include <array>
@@ -109,10 +110,10 @@ private:
     // Drops what was derived from the rows when they have changed since.
     void ForgetIfChanged() const;
 
-    // Derived from the rows of stamp m_derivedStamp: the first row of each GUID (by CaseKey)
-    // and the default choice row of each column with every row offered.
+    // Derived from the rows of stamp m_derivedStamp: the first row of each GUID (without regard to
+    // case) and the default choice row of each column with every row offered.
     mutable std::uint64_t m_derivedStamp = 0;
-    mutable std::unordered_map<std::string, int> m_rowOfGuid;
+    mutable std::unordered_map<std::string, int, CaseHash, CaseEqual> m_rowOfGuid;
     mutable std::unordered_map<int, int> m_defaultChoiceRow;
 };
 
@@ -174,6 +175,10 @@ public:
 private:
     void EnsureIndex(TDefMaps& maps, std::string_view valueMapIdent,
                      const std::vector<std::string>& names);
+
+    // The values LookupText found for the Lines of stamp m_foundStamp, by key text.
+    mutable std::uint64_t m_foundStamp = 0;
+    mutable std::unordered_map<std::string, std::string> m_found;
 };
 
 // The defaults of one property of a module (or of one of its row tables).

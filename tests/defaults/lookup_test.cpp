@@ -222,6 +222,11 @@ TEST_F(Lookup, LookupTextMatchesExactRowsWithNamesInEitherOrder) {
     EXPECT_FALSE(yield.LookupFloat(maps, names, {"f3", "n1"}, number)); // "n/a"
     EXPECT_FALSE(yield.LookupFloat(maps, names, {"f0", "n0"}, number)); // empty value
     EXPECT_FALSE(Table("NoSuchTable").LookupFloat(maps, names, {"f4", "n2"}, number));
+
+    // Answers already given follow changed lines.
+    yield.Lines.AssignText("4,2=8\n1,1=2");
+    EXPECT_EQ(yield.LookupText(maps, names, {"f4", "n2"}), "8");
+    EXPECT_EQ(yield.LookupText(maps, names, {"f1", "n1"}), "2");
 }
 
 TEST_F(Lookup, LineValueSplitsValueReferenceAndDetail) {
