@@ -16,8 +16,13 @@ Tables (CSV, UTF-8, one header line):
 - lookups/<Ident>.csv: one value table. The columns before "value" are its filter lists (item
   keys, "*" for any); then value, source, detail, periods, schemes.
 - modules.csv: module default values, one value row a line (see SOURCES.md).
-- pathways.csv: the directive's default carbon intensities of whole chains, which give the fuel
-  chain module's standalone values and the table of chains that have a published default.
+- pathways.csv: the directive's values of whole chains: head, fuel, feedstock, process, periods,
+  schemes, default_ci, typical_ci (g CO2e/MJ), default_saving, typical_saving (whole per cent),
+  accuracy, source, pathway. The default gives the fuel chain module's standalone values; every
+  row gives a line of the value table "RED09Chain" (1: the chain has a published default) and of
+  "REDPathwayValues", keyed FeedstockType,FuelTypeProduced,ProcessType, whose value is
+  "default;typical;default saving;typical saving" (a part empty where its cell is) with the
+  pathway's name as detail.
 - chains.csv: the ready-made default chains.
 
 Each of the last three may be continued by tables named like it with a suffix (modules-2-oils.csv,
@@ -330,19 +335,31 @@ def pathway_rows(version):
     return rows
 
 
+PATHWAY_VALUE_COLUMNS = ("default_ci", "typical_ci", "default_saving", "typical_saving")
+
+
 def build_pathway_lookups(version):
-    """The table of chains with a published default value, keyed as the fuel chain module asks."""
-    lines = []
+    """The table of chains with a published default value, keyed as the fuel chain module asks
+    ("RED09Chain", value 1), and the directive's values of those chains ("REDPathwayValues":
+    "default;typical;default saving;typical saving", an empty part where a cell is empty, the
+    pathway's name as detail)."""
+    flags = []
+    values = []
     for r in pathway_rows(version):
         try:
             w = r["__where__"]
             key = ",".join((version.key_token("FeedstockType", r["feedstock"], w),
                             version.key_token("FuelTypeProduced", r["fuel"], w),
                             version.key_token("processType", r["process"], w)))
-            lines.append(f"{key}=1|{version.refs.index(r['source'], w)}")
+            ref = version.refs.index(r["source"], w)
+            flags.append(f"{key}=1|{ref}")
+            parts = [r.get(c, "") for c in PATHWAY_VALUE_COLUMNS]
+            if any(parts):
+                values.append(f"{key}={';'.join(parts)}|{ref}|{field_escape(r.get('pathway', ''))}")
         except NotInVersion:
             continue
-    return [("RED09Chain", "FeedstockType,FuelTypeProduced,ProcessType", lines)]
+    filters = "FeedstockType,FuelTypeProduced,ProcessType"
+    return [("RED09Chain", filters, flags), ("REDPathwayValues", filters, values)]
 
 
 def cell_text(value, mag, ref, detail):

@@ -2,6 +2,7 @@
 
 #include "cli/AnnualReportCommands.h"
 #include "cli/DefaultsCommands.h"
+#include "cli/PathwaysCommands.h"
 #include "cli/ProjectCommands.h"
 #include "cli/ReportCommands.h"
 #include "cli/ResultsCommands.h"
@@ -33,6 +34,7 @@ int Run(int argc, char** argv, std::ostream& out, std::ostream& err) {
     AddAnnualReportCommand(report, out, err, exitCode);
     AddImportCsvCommand(app, out, err, exitCode);
     AddResultsCommands(app, out, err, exitCode);
+    AddPathwaysCommand(app, out, err, exitCode);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

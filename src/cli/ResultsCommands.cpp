@@ -136,7 +136,71 @@ struct NewOptions {
     std::vector<int> chains;
     int companyType = -1;
     double quantity = 0;
+    std::vector<std::string> actuals;
 };
+
+// An actual value given on the command line: LINE:MODULE[#N].PROPERTY=VALUE sets PROPERTY of the
+// N-th module of type MODULE (first when N is left out) of every chain drawn from ready-made
+// line LINE, from VALUE in the unit the program stores it in (the defaults file's unit, "."
+// decimals).
+struct ActualValue {
+    int line = -1;
+    std::string module;
+    int occurrence = 1;
+    std::string property;
+    std::string value;
+};
+
+ActualValue ParseActualValue(const std::string& text) {
+    const std::string form = "'" + text + "' is not of the form LINE:MODULE[#N].PROPERTY=VALUE";
+    std::size_t colon = text.find(':');
+    std::size_t equals = text.find('=');
+    std::size_t dot = text.find('.', colon == std::string::npos ? 0 : colon);
+    if (colon == std::string::npos || equals == std::string::npos || dot == std::string::npos ||
+        !(colon < dot && dot < equals))
+        throw Error(form);
+    ActualValue a;
+    long long n = 0;
+    if (!TryParseInt(text.substr(0, colon), n) || n < 0)
+        throw Error(form);
+    a.line = static_cast<int>(n);
+    a.module = text.substr(colon + 1, dot - colon - 1);
+    if (std::size_t hash = a.module.find('#'); hash != std::string::npos) {
+        if (!TryParseInt(a.module.substr(hash + 1), n) || n < 1)
+            throw Error(form);
+        a.occurrence = static_cast<int>(n);
+        a.module.resize(hash);
+    }
+    a.property = text.substr(dot + 1, equals - dot - 1);
+    a.value = text.substr(equals + 1);
+    if (a.module.empty() || a.property.empty())
+        throw Error(form);
+    return a;
+}
+
+// Sets the actual values meant for ready-made line line on the chain headed by head.
+void ApplyActualValues(TElemFuelChain& head, int line, const std::vector<ActualValue>& actuals) {
+    for (const ActualValue& a : actuals) {
+        if (a.line != line)
+            continue;
+        std::vector<TElement*> modules;
+        head.CollectDownstream(modules, true);
+        TElement* module = nullptr;
+        int seen = 0;
+        for (TElement* m : modules)
+            if (SameText(m->GetElementType(), a.module) && ++seen == a.occurrence) {
+                module = m;
+                break;
+            }
+        if (!module)
+            throw Error("chain line " + std::to_string(line) + " has no module " + a.module +
+                        (a.occurrence > 1 ? " #" + std::to_string(a.occurrence) : ""));
+        TVYRProperty* property = module->FindProperty(a.property);
+        if (!property)
+            throw Error(a.module + " has no property " + a.property);
+        property->SetValueAsString(a.value, {});
+    }
+}
 
 int NewProjectFile(const NewOptions& o, std::ostream& out) {
     int scheme = SameText(o.scheme, "irish") ? 1 : 0;
@@ -153,6 +217,9 @@ int NewProjectFile(const NewOptions& o, std::ostream& out) {
     project->CaptionProperty().SetValueAsString(o.name.empty() ? "My project name" : o.name, {});
     dm->SetProject(std::move(project));
     TElemProject& p = *dm->Project();
+    std::vector<ActualValue> actuals;
+    for (const std::string& text : o.actuals)
+        actuals.push_back(ParseActualValue(text));
     auto* year = TElement::CreateIn<TElemYear>(p, 0);
     year->SetYearCode(o.year);
     int drawn = 0;
@@ -171,6 +238,7 @@ int NewProjectFile(const NewOptions& o, std::ostream& out) {
             head.CaptionProperty().SetValueAsString("Chain " + std::to_string(line), {});
             if (o.quantity > 0)
                 head.FuelQuantity().SetValueAsFloat(o.quantity);
+            ApplyActualValues(head, line, actuals);
             ++drawn;
         }
     }
@@ -271,6 +339,10 @@ void AddResultsCommands(CLI::App& app, std::ostream& out, std::ostream& err, int
         cmd->add_option("--quantity", o->quantity,
                         "Quantity of fuel of each chain (litres for liquids, kg for gases)");
         cmd->add_option("--company-type", o->companyType, "Company type 0..3");
+        cmd->add_option("--actual", o->actuals,
+                        "An actual value, LINE:MODULE[#N].PROPERTY=VALUE: PROPERTY of the N-th "
+                        "MODULE (default the first) of the chains drawn from LINE, in the unit "
+                        "of the defaults file (e.g. 0:CropProduction1.CropYield=8.1)");
         cmd->callback([o, &out, &err, &exitCode] {
             exitCode = Guarded([&] { return NewProjectFile(*o, out); }, err);
         });

@@ -53,7 +53,8 @@ TEST_F(ReadyMadeChains, EveryChainBuildsAndItsTermsAddUpToItsIntensity) {
         EXPECT_EQ(r.yearCode, 20230);
         EXPECT_EQ(r.monthCode, 3);
         ASSERT_EQ(r.modules.size() + 1, chain.modules.size());
-        EXPECT_GT(r.carbonIntensity, 0);
+        // The manure credit takes the closed-digestate manure chains below zero.
+        EXPECT_NE(r.carbonIntensity, 0);
         ASSERT_TRUE(r.terms.has_value());
         const ChainTerms& t = *r.terms;
         EXPECT_NEAR(t.eec + t.el + t.ep + t.etd + t.generic, r.carbonIntensity, 1e-9);

@@ -117,6 +117,45 @@ TEST_F(ResultsCli, TextTableAndOutputFile) {
     EXPECT_EQ(ReadFileBytes(Path("out.txt")), r.out);
 }
 
+TEST_F(ResultsCli, NewTakesActualValues) {
+    // A higher crop yield in chain 0 lowers its cultivation term; the other chain drawn beside it
+    // keeps its value, and ticking the plant's actual-data box removes its conservative factor.
+    Result made =
+        RunCli({"new", Path("actual.ulx"), "--year", "20230", "--chain", "0", "--chain", "1",
+                "--country", "United Kingdom", "--actual", "0:CropProduction1.CropYield=20",
+                "--actual", "0:Conversion1.AllReportedDataActual=1"});
+    ASSERT_EQ(made.code, 0) << made.err;
+    auto base = nlohmann::json::parse(RunCli({"results", Path("uk.ulx"), "--json"}).out);
+    auto changed = nlohmann::json::parse(RunCli({"results", Path("actual.ulx"), "--json"}).out);
+    const auto& before = base["projects"][0]["chains"];
+    const auto& after = changed["projects"][0]["chains"];
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_LT(after[0]["terms"]["eec"].get<double>(), before[0]["terms"]["eec"].get<double>());
+    EXPECT_LT(after[0]["terms"]["ep"].get<double>(), before[0]["terms"]["ep"].get<double>());
+    EXPECT_DOUBLE_EQ(after[1]["carbon_intensity"].get<double>(),
+                     before[1]["carbon_intensity"].get<double>());
+
+    struct Case {
+        const char* actual;
+        const char* message;
+    } cases[] = {
+        {"0:CropProduction1.CropYield", "is not of the form"},
+        {"x:CropProduction1.CropYield=1", "is not of the form"},
+        {"0:Generic.Anything=1", "has no module Generic"},
+        {"0:Conversion1#2.PlantYield=1", "has no module Conversion1 #2"},
+        {"0:CropProduction1.NoSuchInput=1", "has no property NoSuchInput"},
+        {"0:CropProduction1.CropYield=abc", "not a valid"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.actual);
+        Result r = RunCli(
+            {"new", Path("bad.ulx"), "--year", "20230", "--chain", "0", "--actual", c.actual});
+        EXPECT_EQ(r.code, 2);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_FALSE(FileExists(Path("bad.ulx")));
+    }
+}
+
 TEST_F(ResultsCli, BadInputGivesOneLineAndAnExitCode) {
     WriteFileAtomic(Path("other.ulx"), "<?xml version=\"1.0\"?><notaproject/>");
     WriteFileAtomic(Path("broken.ulx"), "<vyr><Project");

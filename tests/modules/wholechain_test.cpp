@@ -121,14 +121,13 @@ TEST(ShippedDefaults, RapeseedBiodieselPathway) {
     // the arithmetic itself is checked to 1e-9 against the fixture above.
     EXPECT_NEAR(processing, 16.3, 1.63) << "processing " << processing;
     // The legs by hand: truck 0.81 MJ/t-km x 50 km x diesel 0.0951 = 3.85 per tonne of seed;
-    // liquids truck 0.87 x 150 x 0.0951 = 12.41; depot 30 MJ x 0.0694 (United Kingdom) = 2.08.
-    // Their 50 and 150 km are short domestic legs, so the sum stays below the directive's
-    // 1.8 g/MJ for transport and distribution, which covers longer European logistics.
+    // liquids truck 0.87 x 710 x 0.0951 = 58.74; depot 30 MJ x 0.0694 (United Kingdom) = 2.08.
+    // The 710 km road leg stands for the whole of the directive's distribution (1.8 g/MJ for
+    // transport and distribution); the depot of a chain with a country adds a little to it.
     EXPECT_NEAR(modules[0]->GetModuleEmissions(), 3.85, 1e-12);
-    EXPECT_NEAR(modules[3]->GetModuleEmissions(), 12.41, 1e-12);
+    EXPECT_NEAR(modules[3]->GetModuleEmissions(), 58.74, 1e-12);
     EXPECT_NEAR(modules[4]->GetModuleEmissions(), 2.08, 1e-12);
-    EXPECT_GT(transport, 0.3);
-    EXPECT_LT(transport, 1.8);
+    EXPECT_NEAR(transport, 1.8, 0.3);
     // The whole pathway: the directive's default for rapeseed biodiesel is 50.1 g/MJ
     // (cultivation 32.0, processing 16.3, transport 1.8). The shipped cultivation and plant
     // data are rounded estimates, so the chain is held to within 5 %.
