@@ -44,6 +44,15 @@ std::string SortKey(std::string_view text) {
     return key;
 }
 
+// The order of a choice list's entries before the special ones are moved: by sort key, then by
+// text without regard to case (equal entries keep their row order).
+bool SortsBefore(const std::string& keyA, std::string_view textA, const std::string& keyB,
+                 std::string_view textB) {
+    if (int c = keyA.compare(keyB))
+        return c < 0;
+    return CompareText(textA, textB) < 0;
+}
+
 // Puts entries in the order of a choice list: sorted, the "unknown" entry first, "Other" last.
 void OrderChoiceList(std::vector<MapItem>& items) {
     std::vector<std::pair<std::string, MapItem>> keyed;
@@ -51,9 +60,7 @@ void OrderChoiceList(std::vector<MapItem>& items) {
     for (auto& item : items)
         keyed.emplace_back(SortKey(item.text), std::move(item));
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-        if (int c = a.first.compare(b.first))
-            return c < 0;
-        return CompareText(a.second.text, b.second.text) < 0;
+        return SortsBefore(a.first, a.second.text, b.first, b.second.text);
     });
     items.clear();
     for (auto& k : keyed)
@@ -75,6 +82,56 @@ void OrderChoiceList(std::vector<MapItem>& items) {
 }
 
 } // namespace
+
+int TDefMap::DefaultChoiceRow(int column, const MapItemAccept& accept) const {
+    ForgetIfChanged();
+    if (!accept) {
+        auto known = m_defaultChoiceRow.find(column);
+        if (known != m_defaultChoiceRow.end())
+            return known->second;
+    }
+    // Modules ask for this for every list without a default, so the first entry is found in one
+    // pass instead of sorting the whole list: the first "-", else "Unknown", else "U/K" entry in
+    // row order (equal texts sort by row), else the smallest entry unless it is an "Other" that
+    // the list moves to its end.
+    constexpr const char* kUnknowns[3] = {"-", "Unknown", "U/K"};
+    int unknownRow[3] = {-1, -1, -1};
+    struct Entry {
+        int row = -1;
+        std::string key;
+        std::string text;
+    };
+    Entry first, second;
+    int count = 0;
+    auto before = [](const Entry& a, const Entry& b) {
+        return b.row < 0 || SortsBefore(a.key, a.text, b.key, b.text);
+    };
+    for (int row = 0; row < Count(); ++row) {
+        std::string text = Cell(row, column);
+        if (accept && !accept(*this, row, text))
+            continue;
+        ++count;
+        for (int u = 0; u < 3; ++u)
+            if (unknownRow[u] < 0 && SameText(text, kUnknowns[u]))
+                unknownRow[u] = row;
+        Entry entry{row, SortKey(text), std::move(text)};
+        if (before(entry, first)) {
+            second = std::move(first);
+            first = std::move(entry);
+        } else if (before(entry, second)) {
+            second = std::move(entry);
+        }
+    }
+    int row = -1;
+    for (int u : unknownRow)
+        if (row < 0)
+            row = u;
+    if (row < 0 && count > 0)
+        row = count > 1 && SameText(first.text, "Other") ? second.row : first.row;
+    if (!accept)
+        m_defaultChoiceRow[column] = row;
+    return row;
+}
 
 int TDefMaps::RowOfGuidIn(std::string_view mapIdent, std::string_view guid) {
     return FindOrAddMap(mapIdent)->RowOfGuid(guid);
@@ -106,10 +163,7 @@ int TDefVersion::FillMapItemsOfRows(std::string_view mapIdent, int column,
 
 std::string TDefVersion::DefaultMapItemGuid(std::string_view mapIdent, int column,
                                             const MapItemAccept& accept) {
-    std::vector<MapItem> list;
-    if (FillMapItems(mapIdent, column, accept, list) == 0)
-        return {};
-    return MapRowGuid(mapIdent, list.front().row);
+    return MapRowGuid(mapIdent, Maps().FindOrAddMap(mapIdent)->DefaultChoiceRow(column, accept));
 }
 
 std::string TDefVersion::MapRowGuid(std::string_view mapIdent, int row) {

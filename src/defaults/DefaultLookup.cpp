@@ -137,15 +137,27 @@ std::string TDefLookup::LookupText(TDefMaps& maps, const std::vector<std::string
         key += std::to_string(k[i]);
     }
     key += ';';
+    // Every module of every chain asks the same few keys: remember the answers.
+    if (m_foundStamp != Lines.Stamp()) {
+        m_found.clear();
+        m_foundStamp = Lines.Stamp();
+    }
+    auto known = m_found.find(key);
+    if (known != m_found.end())
+        return known->second;
+    std::string value;
     std::string framed;
     for (std::string_view line : Lines) {
         framed.assign(";");
         framed += KeyOf(line);
         framed += ';';
-        if (framed.find(key) != std::string::npos)
-            return LineValue(line).value;
+        if (framed.find(key) != std::string::npos) {
+            value = LineValue(line).value;
+            break;
+        }
     }
-    return {};
+    m_found.emplace(std::move(key), value);
+    return value;
 }
 
 bool TDefLookup::LookupFloat(TDefMaps& maps, const std::vector<std::string>& names,

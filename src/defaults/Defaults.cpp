@@ -37,14 +37,6 @@ void SetAttrIfAny(pugi::xml_node node, const char* name, const std::string& valu
         node.append_attribute(name) = value.c_str();
 }
 
-// The value part of a code-list row without its first character, split into fields.
-std::vector<std::string> RowFields(std::string_view row) {
-    auto eq = row.find('=');
-    if (eq == std::string_view::npos || eq + 1 >= row.size())
-        return {};
-    return Split(row.substr(eq + 2), '|');
-}
-
 // The text unescaped, then split into lines (a text without escapes is split as it stands).
 void ReadUnescapedLines(const char* text, TextLines& lines) {
     std::string_view view(text);
@@ -89,10 +81,21 @@ std::string TDefMap::Cell(int row, int column) const {
         return std::string(r.substr(0, r.find('=')));
     if (column < 0)
         return {};
-    auto fields = RowFields(r);
-    if (static_cast<int>(fields.size()) <= column)
+    // Only the wanted field is cut out: cells are read far more often than whole rows.
+    auto eq = r.find('=');
+    if (eq == std::string_view::npos || eq + 1 >= r.size())
         return {};
-    return UnescapeDefaults(fields[static_cast<std::size_t>(column)]);
+    std::string_view fields = r.substr(eq + 2);
+    std::size_t start = 0;
+    for (int k = 0; k < column; ++k) {
+        auto bar = fields.find('|', start);
+        if (bar == std::string_view::npos)
+            return {};
+        start = bar + 1;
+    }
+    auto end = fields.find('|', start);
+    return UnescapeDefaults(
+        fields.substr(start, end == std::string_view::npos ? end : end - start));
 }
 
 int TDefMap::ColumnIndex(std::string_view name) const {
@@ -111,13 +114,24 @@ std::string TDefMap::CellByColumnName(int row, std::string_view name) const {
     return column == -2 ? std::string() : Cell(row, column);
 }
 
+void TDefMap::ForgetIfChanged() const {
+    if (m_derivedStamp == Rows.Stamp())
+        return;
+    m_rowOfGuid.clear();
+    m_defaultChoiceRow.clear();
+    m_derivedStamp = Rows.Stamp();
+}
+
 int TDefMap::RowOfGuid(std::string_view guid) const {
-    for (int i = 0; i < Count(); ++i) {
-        std::string_view r = Rows[static_cast<std::size_t>(i)];
-        if (SameText(r.substr(0, r.find('=')), guid))
-            return i;
-    }
-    return -1;
+    // Chains ask for the rows of the same few GUIDs over and over: an index instead of a scan.
+    ForgetIfChanged();
+    if (m_rowOfGuid.empty())
+        for (int i = Count() - 1; i >= 0; --i) {
+            std::string_view r = Rows[static_cast<std::size_t>(i)];
+            m_rowOfGuid[std::string(r.substr(0, r.find('=')))] = i;
+        }
+    auto found = m_rowOfGuid.find(guid);
+    return found == m_rowOfGuid.end() ? -1 : found->second;
 }
 
 int TDefMap::RowOfItemText(std::string_view text) const {
@@ -281,9 +295,9 @@ std::unique_ptr<TBaseElem> TDefModules::CreateChild() {
 }
 
 TDefModule* TDefModules::FindOrAddModule(std::string_view name) {
-    int i = IndexWhere([&](const TBaseElem& e) { return SameText(e.Ident(), name); });
-    if (i >= 0)
-        return Module(i);
+    for (const auto& child : m_children)
+        if (SameText(child->Ident(), name))
+            return static_cast<TDefModule*>(child.get());
     auto* m = static_cast<TDefModule*>(NewChild());
     m->SetIdent(MakeIdentifier(name));
     return m;
@@ -296,9 +310,10 @@ std::unique_ptr<TBaseElem> TDefMaps::CreateChild() {
 }
 
 TDefMap* TDefMaps::FindOrAddMap(std::string_view ident) {
-    int i = IndexWhere([&](const TBaseElem& e) { return SameText(e.Ident(), ident); });
-    if (i >= 0)
-        return Map(i);
+    // Asked for on every property access: a plain loop, without a std::function per child.
+    for (const auto& child : m_children)
+        if (SameText(child->Ident(), ident))
+            return static_cast<TDefMap*>(child.get());
     auto* m = static_cast<TDefMap*>(NewChild());
     m->SetIdent(std::string(ident));
     return m;
@@ -309,9 +324,9 @@ std::unique_ptr<TBaseElem> TDefLookups::CreateChild() {
 }
 
 TDefLookup* TDefLookups::FindOrAddLookup(std::string_view ident) {
-    int i = IndexWhere([&](const TBaseElem& e) { return SameText(e.Ident(), ident); });
-    if (i >= 0)
-        return Lookup(i);
+    for (const auto& child : m_children)
+        if (SameText(child->Ident(), ident))
+            return static_cast<TDefLookup*>(child.get());
     auto* l = static_cast<TDefLookup*>(NewChild());
     l->SetIdent(std::string(ident));
     return l;

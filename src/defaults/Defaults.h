@@ -3,12 +3,14 @@
 #include "defaults/BaseElem.h"
 #include "defaults/DefChains.h"
 #include "util/DateTime.h"
+#include "util/Text.h"
 #include "util/TextLines.h"
 
 #include <array>
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace quillon {
@@ -93,11 +95,26 @@ public:
                            std::string_view fallback) const;
     std::string CellByRow(int row, std::string_view name, std::string_view fallback) const;
 
+    // The row of the first entry of column's choice list (see TDefVersion::FillMapItems) among
+    // the rows accept passes (all when none is given); -1 when none. Remembered for the current
+    // rows when every row is offered.
+    int DefaultChoiceRow(int column, const MapItemAccept& accept) const;
+
     std::string SubColumnsText() const;
     void SetSubColumnsText(std::string_view text);
 
     TextLines Rows;
     std::vector<std::string> SubColumns;
+
+private:
+    // Drops what was derived from the rows when they have changed since.
+    void ForgetIfChanged() const;
+
+    // Derived from the rows of stamp m_derivedStamp: the first row of each GUID (without regard to
+    // case) and the default choice row of each column with every row offered.
+    mutable std::uint64_t m_derivedStamp = 0;
+    mutable std::unordered_map<std::string, int, CaseHash, CaseEqual> m_rowOfGuid;
+    mutable std::unordered_map<int, int> m_defaultChoiceRow;
 };
 
 // A value table keyed by rows of several code lists.
@@ -158,6 +175,10 @@ public:
 private:
     void EnsureIndex(TDefMaps& maps, std::string_view valueMapIdent,
                      const std::vector<std::string>& names);
+
+    // The values LookupText found for the Lines of stamp m_foundStamp, by key text.
+    mutable std::uint64_t m_foundStamp = 0;
+    mutable std::unordered_map<std::string, std::string> m_found;
 };
 
 // The defaults of one property of a module (or of one of its row tables).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 
 namespace quillon {
@@ -73,6 +74,10 @@ char32_t NextChar(std::string_view s, std::size_t& pos) {
     if (NextUtf8(s, pos, cp))
         return cp;
     return DecodeByte(static_cast<unsigned char>(s[pos++]));
+}
+
+unsigned char AsciiUpper(unsigned char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c;
 }
 
 char32_t FoldUpper(char32_t c) {
@@ -333,22 +338,59 @@ int CompareText(std::string_view a, std::string_view b) {
 }
 
 bool SameText(std::string_view a, std::string_view b) {
-    if (a.size() == b.size()) {
-        bool ascii = true;
-        for (std::size_t i = 0; i < a.size(); ++i) {
-            auto ca = static_cast<unsigned char>(a[i]);
-            auto cb = static_cast<unsigned char>(b[i]);
-            if (ca >= 0x80 || cb >= 0x80) {
-                ascii = false;
-                break;
-            }
-            if (FoldUpper(ca) != FoldUpper(cb))
-                return false;
-        }
-        if (ascii)
-            return true;
+    // Most texts compared are ASCII identifiers and GUIDs: settle those without decoding, and
+    // stop at the first ASCII letter that differs (the characters before it lined up byte for
+    // byte, so CompareText would stop there too).
+    std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        auto ca = static_cast<unsigned char>(a[i]);
+        auto cb = static_cast<unsigned char>(b[i]);
+        if (ca >= 0x80 || cb >= 0x80)
+            return CompareText(a, b) == 0;
+        if (ca != cb && AsciiUpper(ca) != AsciiUpper(cb))
+            return false;
     }
-    return CompareText(a, b) == 0;
+    // All characters so far were single bytes on both sides: one text ends before the other.
+    return a.size() == b.size();
+}
+
+std::string CaseKey(std::string_view text) {
+    std::string key(text);
+    std::size_t pos = 0;
+    while (pos < text.size() && static_cast<unsigned char>(text[pos]) < 0x80) {
+        key[pos] = static_cast<char>(AsciiUpper(static_cast<unsigned char>(text[pos])));
+        ++pos;
+    }
+    if (pos == text.size())
+        return key;
+    key.resize(pos);
+    while (pos < text.size()) {
+        auto c = static_cast<unsigned char>(text[pos]);
+        if (c < 0x80) {
+            key.push_back(static_cast<char>(AsciiUpper(c)));
+            ++pos;
+            continue;
+        }
+        // The characters CompareText compares, folded and written back as UTF-8.
+        AppendUtf8(key, FoldUpper(NextChar(text, pos)));
+    }
+    return key;
+}
+
+std::size_t CaseHash::operator()(std::string_view text) const {
+    // FNV-1a over the bytes of CaseKey(text), without building the key for ASCII texts.
+    auto hashOf = [](std::string_view bytes, bool fold) {
+        std::uint64_t h = 14695981039346656037ull;
+        for (char c : bytes) {
+            auto b = static_cast<unsigned char>(c);
+            h = (h ^ (fold ? AsciiUpper(b) : b)) * 1099511628211ull;
+        }
+        return static_cast<std::size_t>(h);
+    };
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return hashOf(CaseKey(text), false);
+    return hashOf(text, true);
 }
 
 std::size_t FindText(std::string_view haystack, std::string_view needle) {

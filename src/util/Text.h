@@ -50,6 +50,23 @@ int CompareText(std::string_view a, std::string_view b);
 // True when the texts are equal without regard to letter case.
 bool SameText(std::string_view a, std::string_view b);
 
+// A key for lookups without regard to letter case: two texts have equal keys exactly when
+// SameText finds them equal.
+std::string CaseKey(std::string_view text);
+
+// A hash of texts without regard to letter case (equal for texts SameText finds equal), for
+// unordered containers that look up string views.
+struct CaseHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const;
+};
+
+// SameText as the equality of unordered containers that look up string views.
+struct CaseEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return SameText(a, b); }
+};
+
 // Position of needle in haystack without regard to letter case, or npos.
 std::size_t FindText(std::string_view haystack, std::string_view needle);
 

@@ -1,6 +1,34 @@
 #include "util/TextLines.h"
 
+#include <atomic>
+
 namespace quillon {
+namespace {
+
+// Stamps are unique over all lists, so a copy shares its source's stamp only while both hold the
+// same lines. Stamp 0 belongs to every empty list that was never changed.
+std::atomic<std::uint64_t> g_lastStamp{0};
+
+} // namespace
+
+TextLines::TextLines(TextLines&& other) noexcept
+    : m_text(std::move(other.m_text)), m_spans(std::move(other.m_spans)), m_stamp(other.m_stamp) {
+    other.clear();
+}
+
+TextLines& TextLines::operator=(TextLines&& other) noexcept {
+    if (this != &other) {
+        m_text = std::move(other.m_text);
+        m_spans = std::move(other.m_spans);
+        m_stamp = other.m_stamp;
+        other.clear();
+    }
+    return *this;
+}
+
+void TextLines::Changed() {
+    m_stamp = ++g_lastStamp;
+}
 
 TextLines::TextLines(std::initializer_list<std::string_view> lines) {
     for (auto line : lines)
@@ -30,17 +58,20 @@ void TextLines::AssignText(std::string text) {
             ++p;
         }
     }
+    Changed();
 }
 
 void TextLines::push_back(std::string_view line) {
     m_spans.emplace_back(static_cast<std::uint32_t>(m_text.size()),
                          static_cast<std::uint32_t>(line.size()));
     m_text.append(line);
+    Changed();
 }
 
 void TextLines::clear() {
     m_text.clear();
     m_spans.clear();
+    Changed();
 }
 
 std::vector<std::string> TextLines::ToVector() const {

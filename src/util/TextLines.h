@@ -15,6 +15,11 @@ public:
     TextLines() = default;
     TextLines(std::initializer_list<std::string_view> lines);
     explicit TextLines(const std::vector<std::string>& lines);
+    TextLines(const TextLines&) = default;
+    TextLines& operator=(const TextLines&) = default;
+    // Moving leaves the source empty, with a stamp of its own.
+    TextLines(TextLines&& other) noexcept;
+    TextLines& operator=(TextLines&& other) noexcept;
 
     // Replaces the lines with those of text, split at CR, LF or CR LF (a final line break adds no
     // empty line).
@@ -27,6 +32,10 @@ public:
     std::string_view operator[](std::size_t i) const {
         return std::string_view(m_text).substr(m_spans[i].first, m_spans[i].second);
     }
+
+    // A number that changes whenever the lines change: lists with equal stamps hold equal lines,
+    // so an index built from the lines stays valid while the stamp does.
+    std::uint64_t Stamp() const { return m_stamp; }
 
     // The lines as separate strings.
     std::vector<std::string> ToVector() const;
@@ -57,6 +66,9 @@ public:
 private:
     std::string m_text;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> m_spans; // offset, length
+    std::uint64_t m_stamp = 0;
+
+    void Changed();
 };
 
 } // namespace quillon

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace quillon;
 
 namespace {
@@ -20,6 +22,12 @@ C=|corn</map>
 B=|zeta
 C=|-
 D=|alpha</map>
+<map ident="Ties">p=|Pea
+o1=|OTHER
+o2=|other
+k1=|u/k
+k2=|U/K
+m=|Oat</map>
 <map ident="Country">GB=|United Kingdom
 FR=|France
 DE=|Germany</map>
@@ -115,6 +123,58 @@ TEST_F(Lookup, ChoiceListsPutTheUnknownEntryFirstAndOtherLast) {
     EXPECT_EQ(version->FillMapItems("NoSuchList", 0, {}, list), 0);
 }
 
+TEST_F(Lookup, TheDefaultEntryIsTheFirstOfTheChoiceList) {
+    auto only = [](std::vector<std::string> rows) {
+        return [rows](const TDefMap& map, int row, const std::string&) {
+            return std::find(rows.begin(), rows.end(), map.Cell(row, -1)) != rows.end();
+        };
+    };
+    struct Case {
+        const char* list;
+        MapItemAccept accept;
+        const char* guid;
+    };
+    const Case cases[] = {
+        {"Ties", {}, "k1"},                          // equal unknown texts: the first row
+        {"Ties", only({"p", "o1", "o2", "m"}), "m"}, // Oat sorts before OTHER
+        {"Ties", only({"p", "o1", "o2"}), "o2"},     // the first Other goes last, the next leads
+        {"Ties", only({"o1"}), "o1"},                // a lone Other stays
+        {"Ties", only({"o2", "p"}), "p"},
+        {"Marks", {}, "C"},                    // "-" before "Unknown"
+        {"Marks", only({"A", "B", "D"}), "A"}, // "Unknown" before "alpha"
+        {"Crops", only({"W", "O", "E"}), "E"}, // accented letters beside their base
+        {"Crops", only({}), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.list) + " " + c.guid);
+        std::vector<MapItem> list;
+        std::string first;
+        if (version->FillMapItems(c.list, 0, c.accept, list) > 0)
+            first = version->MapRowGuid(c.list, list.front().row);
+        EXPECT_EQ(first, c.guid);
+        EXPECT_EQ(version->DefaultMapItemGuid(c.list, 0, c.accept), c.guid);
+    }
+}
+
+TEST_F(Lookup, GuidRowsAndTheDefaultEntryFollowChangedRows) {
+    TDefMap& crops = *version->Maps().FindOrAddMap("Crops");
+    EXPECT_EQ(version->DefaultMapItemGuid("Crops", 0, {}), "U");
+    EXPECT_EQ(crops.RowOfGuid("w"), 0);
+    EXPECT_EQ(crops.RowOfGuid("N"), -1);
+    crops.Rows.push_back("N=|Nuts");
+    crops.Rows.push_back("w=|Wheat again");
+    EXPECT_EQ(crops.RowOfGuid("n"), 6);
+    EXPECT_EQ(crops.RowOfGuid("W"), 0); // the first of equal GUIDs
+    crops.Rows.AssignText("X=|Rye\nW=|Wheat");
+    EXPECT_EQ(crops.RowOfGuid("w"), 1);
+    EXPECT_EQ(crops.RowOfGuid("n"), -1);
+    EXPECT_EQ(version->DefaultMapItemGuid("Crops", 0, {}), "X");
+    TextLines taken = std::move(crops.Rows);
+    EXPECT_EQ(crops.RowOfGuid("x"), -1);
+    crops.Rows = taken;
+    EXPECT_EQ(crops.RowOfGuid("x"), 0);
+}
+
 TEST_F(Lookup, ChoiceListOfRowsAndGuidHelpers) {
     std::vector<MapItem> list{{"stale", 9}};
     EXPECT_EQ(version->FillMapItemsOfRows("Crops", 0, {0, 1, 5, 17, -1}, list), 3);
@@ -162,6 +222,11 @@ TEST_F(Lookup, LookupTextMatchesExactRowsWithNamesInEitherOrder) {
     EXPECT_FALSE(yield.LookupFloat(maps, names, {"f3", "n1"}, number)); // "n/a"
     EXPECT_FALSE(yield.LookupFloat(maps, names, {"f0", "n0"}, number)); // empty value
     EXPECT_FALSE(Table("NoSuchTable").LookupFloat(maps, names, {"f4", "n2"}, number));
+
+    // Answers already given follow changed lines.
+    yield.Lines.AssignText("4,2=8\n1,1=2");
+    EXPECT_EQ(yield.LookupText(maps, names, {"f4", "n2"}), "8");
+    EXPECT_EQ(yield.LookupText(maps, names, {"f1", "n1"}), "2");
 }
 
 TEST_F(Lookup, LineValueSplitsValueReferenceAndDetail) {

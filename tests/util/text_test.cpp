@@ -41,6 +41,31 @@ TEST(Text, CaseInsensitiveComparisonFoldsLatin1) {
     EXPECT_EQ(UpperCase("\xC3\xBF\xC5\xA1"), "\xC5\xB8\xC5\xA0");
 }
 
+TEST(Text, CaseKeysAreEqualExactlyForTextsThatAreTheSame) {
+    struct Case {
+        const char* a;
+        const char* b;
+    };
+    const Case cases[] = {
+        {"wheat", "WHEAT"},
+        {"wheat", "wheats"},
+        {"C\xC3\xB4te", "C\xC3\x94TE"},     // Côte, CÔTE
+        {"\xC3\xBF", "\xC5\xB8"},           // y and Y with diaeresis
+        {"\xE9t\xE9", "\xC3\x89T\xC3\x89"}, // a stray Windows-1252 byte against UTF-8
+        {"\xE9", "e"},
+        {"\xC3\x97", "\xC3\xB7"}, // the multiplication and division signs have no case
+        {"", ""},
+        {"{ab-12}", "{AB-12}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+        EXPECT_EQ(CaseKey(c.a) == CaseKey(c.b), SameText(c.a, c.b));
+        if (SameText(c.a, c.b))
+            EXPECT_EQ(CaseHash{}(c.a), CaseHash{}(c.b));
+    }
+    EXPECT_TRUE(SameText("\xE9t\xE9", "\xC3\x89T\xC3\x89"));
+}
+
 TEST(Text, SplittingAndCommaText) {
     EXPECT_EQ(SplitLines("a\r\nb\rc\nd\n"), (std::vector<std::string>{"a", "b", "c", "d"}));
     EXPECT_EQ(Split("a||b", '|'), (std::vector<std::string>{"a", "", "b"}));
