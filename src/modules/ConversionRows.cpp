@@ -9,8 +9,6 @@
 namespace quillon {
 namespace {
 
-constexpr int kEnergyPerLitre = 2;
-
 template <class Row> void PlugRow(const char* name) {
     RowClassInfo* info = FindRowClass(name);
     info->create = [info](TVYRElement* owner) -> std::unique_ptr<TArrayElement> {
@@ -122,57 +120,8 @@ void FuelPerBiofuelRow::LinkProperties() {
     BindFuelFactor(*FuelEF, *FuelType);
 }
 
-long double FuelPerBiofuelRow::GetConversionFactor(int kind, long double fallback) {
-    if (kind == kEnergyPerLitre)
-        return NumberOrZero(FuelType->ColumnOfValue("FuelLHVperLitre"));
-    return TvyrFuelperbiofuel::GetConversionFactor(kind, fallback);
-}
-
 long double FuelPerBiofuelRow::Emission() const {
     return FuelEF->Value() * FuelUseMJperbiofuel->Value();
-}
-
-TVYRProperty* FuelPerBiofuelRow::ColumnProperty(int column) const {
-    switch (column) {
-    case 0:
-        return FuelType;
-    case 1:
-        return rowDesc;
-    case 2:
-        return FuelUseMJperbiofuel;
-    case 4:
-        return FuelEF;
-    default:
-        return nullptr;
-    }
-}
-
-std::string FuelPerBiofuelRow::GetCellText(int column) const {
-    switch (column) {
-    case 0:
-        return ListCell(*FuelType);
-    case 1:
-        return rowDesc->Text();
-    case 2:
-        return FuelUseMJperbiofuel->GetDisplayText(true, {});
-    case 3:
-        return UnitCellText(*FuelUseMJperbiofuel);
-    case 4:
-        return FuelEF->GetDisplayText(true, {});
-    case 5:
-        return UnitCellText(*FuelEF);
-    case 6:
-        return SignificantText(Emission(), 3);
-    default:
-        return {};
-    }
-}
-
-std::string FuelPerBiofuelRow::GetPropertyText(std::string_view name, bool shortName,
-                                               const NumberFormat& format) const {
-    if (name == "Emissions")
-        return SignificantText(Emission(), 3);
-    return TvyrFuelperbiofuel::GetPropertyText(name, shortName, format);
 }
 
 // ---- Co-products

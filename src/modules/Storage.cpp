@@ -14,11 +14,6 @@
 #include <set>
 
 namespace quillon {
-namespace {
-
-constexpr int kEnergyPerLitre = 2;
-
-} // namespace
 
 void TElemDryingStorage::CreateProperties() {
     m_countryOrigin = Add<TvyrCountry>("Drying and storage country of origin", "CountryOrigin");
@@ -135,58 +130,8 @@ void FuelPerTFeedstockRow::LinkProperties() {
     BindFuelFactor(*FuelEF, *FuelType);
 }
 
-long double FuelPerTFeedstockRow::GetConversionFactor(int kind, long double fallback) {
-    if (kind == kEnergyPerLitre)
-        return NumberOrZero(FuelType->ColumnOfValue("FuelLHVperLitre"));
-    return TvyrFuelpertfeedstock::GetConversionFactor(kind, fallback);
-}
-
 long double FuelPerTFeedstockRow::Emission() const {
     return RoundHalfAway(FuelEF->Value() * FuelUseMJpertfeedstock->Value(), 2);
-}
-
-TVYRProperty* FuelPerTFeedstockRow::ColumnProperty(int column) const {
-    switch (column) {
-    case 0:
-        return FuelType;
-    case 1:
-        return rowDesc;
-    case 2:
-        return FuelUseMJpertfeedstock;
-    case 4:
-        return FuelEF;
-    default:
-        return nullptr;
-    }
-}
-
-// Columns: "Type", "Description", "Use", "Unit", "Emissions factor", "Unit", "Total emissions".
-std::string FuelPerTFeedstockRow::GetCellText(int column) const {
-    switch (column) {
-    case 0:
-        return FuelType->ValueText();
-    case 1:
-        return rowDesc->Text();
-    case 2:
-        return FuelUseMJpertfeedstock->GetDisplayText(true, {});
-    case 3:
-        return UnitCellText(*FuelUseMJpertfeedstock);
-    case 4:
-        return FuelEF->GetDisplayText(true, {});
-    case 5:
-        return UnitCellText(*FuelEF);
-    case 6:
-        return SignificantText(Emission(), 3);
-    default:
-        return {};
-    }
-}
-
-std::string FuelPerTFeedstockRow::GetPropertyText(std::string_view name, bool shortName,
-                                                  const NumberFormat& format) const {
-    if (name == "Emissions")
-        return SignificantText(Emission(), 3);
-    return TvyrFuelpertfeedstock::GetPropertyText(name, shortName, format);
 }
 
 void RegisterStorageClasses() {

@@ -2,6 +2,7 @@
 
 #include "model/elements/TArrayElement.h"
 #include "model/elements/TElement.h"
+#include "modules/ConversionRows.h"
 
 namespace quillon {
 
@@ -53,27 +54,19 @@ private:
 };
 
 // A fuel burnt to dry or store the feedstock, in MJ per tonne of feedstock.
-class FuelPerTFeedstockRow : public TvyrFuelpertfeedstock {
+class FuelPerTFeedstockRow : public FuelRow<TvyrFuelpertfeedstock> {
 public:
-    FuelPerTFeedstockRow(const RowClassInfo& rowClass, TVYRElement* owner)
-        : TvyrFuelpertfeedstock(rowClass, owner) {}
+    using FuelRow::FuelRow;
 
     void CreateProperties() override;
     void LinkProperties() override;
-    long double GetConversionFactor(int kind, long double fallback) override;
-    TVYRProperty* ColumnProperty(int column) const override;
-    std::string GetCellText(int column) const override;
-    // "Emissions" (3 significant digits), else the properties' texts.
-    std::string GetPropertyText(std::string_view name, bool shortName,
-                                const NumberFormat& format = {}) const override;
-
     // Emission factor times fuel use, rounded to hundredths (halves away from zero).
-    long double Emission() const;
+    long double Emission() const override;
 
-    TVYRfloatWithUnit* FuelEF = nullptr;
-    TvyrFueltype* FuelType = nullptr;
     TVYRfloatWithUnit* FuelUseMJpertfeedstock = nullptr;
-    TVYRString* rowDesc = nullptr;
+
+protected:
+    TVYRfloatWithUnit* Use() const override { return FuelUseMJpertfeedstock; }
 };
 
 // Registers the drying and storage class and its fuel row class.

@@ -15,8 +15,6 @@
 namespace quillon {
 namespace {
 
-constexpr int kEnergyPerLitre = 2;
-
 // The fuel row used when a mode names no fuel.
 constexpr int kDefaultModeFuelRow = 5;
 
@@ -210,57 +208,8 @@ void TransportFuelRow::AfterLinks(const UidList& uids) {
     TvyrTransportFuel::AfterLinks(uids);
 }
 
-long double TransportFuelRow::GetConversionFactor(int kind, long double fallback) {
-    if (kind == kEnergyPerLitre)
-        return NumberOrZero(FuelType->ColumnOfValue("FuelLHVperLitre"));
-    return TvyrTransportFuel::GetConversionFactor(kind, fallback);
-}
-
 long double TransportFuelRow::Emission() const {
     return RoundHalfAway(FuelEF->Value() * FuelUsed->Value(), 2);
-}
-
-TVYRProperty* TransportFuelRow::ColumnProperty(int column) const {
-    switch (column) {
-    case 0:
-        return FuelType;
-    case 1:
-        return rowDesc;
-    case 2:
-        return FuelUsed;
-    case 4:
-        return FuelEF;
-    default:
-        return nullptr;
-    }
-}
-
-std::string TransportFuelRow::GetCellText(int column) const {
-    switch (column) {
-    case 0:
-        return FuelType->ValueText();
-    case 1:
-        return rowDesc->Text();
-    case 2:
-        return FuelUsed->GetDisplayText(true, {});
-    case 3:
-        return UnitCellText(*FuelUsed);
-    case 4:
-        return FuelEF->GetDisplayText(true, {});
-    case 5:
-        return UnitCellText(*FuelEF);
-    case 6:
-        return SignificantText(Emission(), 3);
-    default:
-        return {};
-    }
-}
-
-std::string TransportFuelRow::GetPropertyText(std::string_view name, bool shortName,
-                                              const NumberFormat& format) const {
-    if (name == "Emissions")
-        return SignificantText(Emission(), 3);
-    return TvyrTransportFuel::GetPropertyText(name, shortName, format);
 }
 
 void RegisterTransportClasses() {

@@ -2,6 +2,7 @@
 
 #include "model/elements/TArrayElement.h"
 #include "model/elements/TElement.h"
+#include "modules/ConversionRows.h"
 
 #include <set>
 
@@ -108,28 +109,20 @@ protected:
 
 // A fuel burnt by a transport leg, in MJ per tonne carried; by default the fuel of the mode and
 // the distance times the energy intensity.
-class TransportFuelRow : public TvyrTransportFuel {
+class TransportFuelRow : public FuelRow<TvyrTransportFuel> {
 public:
-    TransportFuelRow(const RowClassInfo& rowClass, TVYRElement* owner)
-        : TvyrTransportFuel(rowClass, owner) {}
+    using FuelRow::FuelRow;
 
     void CreateProperties() override;
     void LinkProperties() override;
     void AfterLinks(const UidList& uids) override;
-    long double GetConversionFactor(int kind, long double fallback) override;
-    TVYRProperty* ColumnProperty(int column) const override;
-    std::string GetCellText(int column) const override;
-    // "Emissions" (3 significant digits), else the properties' texts.
-    std::string GetPropertyText(std::string_view name, bool shortName,
-                                const NumberFormat& format = {}) const override;
-
     // Emission factor times fuel used, rounded to hundredths (halves away from zero).
-    long double Emission() const;
+    long double Emission() const override;
 
-    TVYRfloatWithUnit* FuelEF = nullptr;
-    TvyrFueltype* FuelType = nullptr;
     TVYRfloatWithUnit* FuelUsed = nullptr;
-    TVYRString* rowDesc = nullptr;
+
+protected:
+    TVYRfloatWithUnit* Use() const override { return FuelUsed; }
 
 private:
     TElemTransport* Module() const;
