@@ -17,6 +17,7 @@ namespace quillon {
 
 class PropertyArray;
 class PropertyOwner;
+class TVYRList;
 class TVYRProperty;
 
 // Computes the current default of a property from other inputs instead of its stored default.
@@ -136,6 +137,10 @@ public:
 
     // Whether the value is written to the file while default.
     virtual bool KeepWhenDefault() const { return false; }
+
+    // The property as a choice of a code list, null for other kinds (cheaper than a cast where
+    // every property of every module is asked).
+    virtual TVYRList* AsList() { return nullptr; }
 
     // True when the property shows a warning.
     virtual bool ShowsWarning() const { return HasWarning(); }
