@@ -37,7 +37,7 @@ int Results(const std::vector<std::string>& files, const CommonOptions& options,
         CheckOutputIsNoInput(options.output, files);
     std::vector<ProjectResults> projects;
     bool anyProtected = false;
-    auto dm = MakeDataModule(options);
+    LeftAtExit<TdmTessora> dm(MakeDataModule(options));
     for (const std::string& file : files) {
         try {
             // Only the chains asked for are read.
@@ -58,8 +58,6 @@ int Results(const std::vector<std::string>& files, const CommonOptions& options,
     // The results of a protected project are as private as the project.
     Emit(text.str(), options.output, out,
          anyProtected ? FileAccess::OwnerOnly : FileAccess::Default);
-    if (LeavesModelsAtExit())
-        static_cast<void>(dm.release());
     return 0;
 }
 
