@@ -144,22 +144,21 @@ void JsonWriter::BeginArray() {
     m_levels.push_back({false, true});
 }
 
-void JsonWriter::EndObject() {
+void JsonWriter::End(char bracket) {
     bool empty = m_levels.back().empty;
     m_levels.pop_back();
     if (!empty)
         NewLine();
-    m_buffer += '}';
+    m_buffer += bracket;
     AfterValue();
 }
 
+void JsonWriter::EndObject() {
+    End('}');
+}
+
 void JsonWriter::EndArray() {
-    bool empty = m_levels.back().empty;
-    m_levels.pop_back();
-    if (!empty)
-        NewLine();
-    m_buffer += ']';
-    AfterValue();
+    End(']');
 }
 
 void JsonWriter::String(std::string_view text) {

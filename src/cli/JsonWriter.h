@@ -39,6 +39,7 @@ private:
     void BeforeValue();
     void NewLine();
     void AfterValue();
+    void End(char bracket);
     void Flush();
 
     Sink m_sink;
