@@ -1,5 +1,6 @@
 #include "cli/AnnualReportCommands.h"
 
+#include "cli/Commands.h"
 #include "cli/ReportProjects.h"
 #include "defaults/Defaults.h"
 #include "model/elements/TElemProject.h"
@@ -86,10 +87,10 @@ int RunAnnual(const AnnualOptions& options, std::ostream& out, std::ostream& err
             return 1;
         }
     }
-    LoadedReportProjects loaded;
-    if (!LoadReportProjects(options.projects, options.defaultsFile, loaded, err))
+    LeftAtExit<LoadedReportProjects> loaded(std::make_unique<LoadedReportProjects>());
+    if (!LoadReportProjects(options.projects, options.defaultsFile, *loaded, err))
         return 2;
-    const AnnualTables tables = BuildAnnualTables(loaded.list.Projects(), options.yearCode);
+    const AnnualTables tables = BuildAnnualTables(loaded->list.Projects(), options.yearCode);
 
     if (options.tables)
         out << AnnualTablesText(tables);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <memory>
 #include <ostream>
+#include <utility>
 
 namespace quillon::cli {
 
@@ -16,5 +18,32 @@ void LeaveModelsAtExit(bool leave);
 
 // True when the commands leave their models to the end of the process.
 bool LeavesModelsAtExit();
+
+// Owns what a command builds (a model, the defaults it applies, a report holding projects) and,
+// when the commands leave their models to the end of the process, leaves it there instead of
+// freeing it, whichever way the command ends.
+template <class T> class LeftAtExit {
+public:
+    LeftAtExit() = default;
+    explicit LeftAtExit(std::unique_ptr<T> owned) : m_owned(std::move(owned)) {}
+    ~LeftAtExit() {
+        if (LeavesModelsAtExit())
+            static_cast<void>(m_owned.release());
+    }
+    LeftAtExit(const LeftAtExit&) = delete;
+    LeftAtExit& operator=(const LeftAtExit&) = delete;
+    LeftAtExit& operator=(std::unique_ptr<T> owned) {
+        m_owned = std::move(owned);
+        return *this;
+    }
+
+    T* get() const { return m_owned.get(); }
+    T& operator*() const { return *m_owned; }
+    T* operator->() const { return m_owned.get(); }
+    explicit operator bool() const { return m_owned != nullptr; }
+
+private:
+    std::unique_ptr<T> m_owned;
+};
 
 } // namespace quillon::cli

@@ -1,5 +1,6 @@
 #include "cli/ModulesReportCommands.h"
 
+#include "cli/Commands.h"
 #include "cli/ReportProjects.h"
 #include "model/elements/TElemProject.h"
 #include "modules/Modules.h"
@@ -35,10 +36,10 @@ int RunModules(const ModulesOptions& options, std::ostream& out, std::ostream& e
         err << "quillon-cli: " << e.what() << '\n';
         return 2;
     }
-    LoadedReportProjects loaded;
-    if (!LoadReportProjects({options.project}, options.defaultsFile, loaded, err))
+    LeftAtExit<LoadedReportProjects> loaded(std::make_unique<LoadedReportProjects>());
+    if (!LoadReportProjects({options.project}, options.defaultsFile, *loaded, err))
         return 2;
-    const TElemProject& project = *loaded.list.Entries().front().project;
+    const TElemProject& project = *loaded->list.Entries().front().project;
     const std::vector<TElement*> modules = FuelChainModules(project, options.chain);
     if (modules.empty()) {
         if (options.chain.empty())

@@ -1,5 +1,6 @@
 #include "cli/PathwaysCommands.h"
 
+#include "cli/Commands.h"
 #include "cli/DataFiles.h"
 #include "defaults/Defaults.h"
 #include "util/Error.h"
@@ -144,11 +145,11 @@ struct Args {
 };
 
 int Pathways(const Args& args, std::ostream& out, std::ostream& err) {
-    TDefDefaults defaults;
-    if (!LoadDefaultsFile(args.defaultsFile, args.scheme, defaults, err))
+    LeftAtExit<TDefDefaults> defaults(std::make_unique<TDefDefaults>());
+    if (!LoadDefaultsFile(args.defaultsFile, args.scheme, *defaults, err))
         return 2;
-    TDefVersion& version = ChosenVersion(defaults, args.version);
-    PathwaysReport report = ComputePathways(defaults, SchemeOfOption(args.scheme), version);
+    TDefVersion& version = ChosenVersion(*defaults, args.version);
+    PathwaysReport report = ComputePathways(*defaults, SchemeOfOption(args.scheme), version);
     std::ostringstream text;
     if (args.json)
         text << PathwaysToJson(report).dump(2) << '\n';

@@ -3,6 +3,7 @@
 #include "app/ChainBuilder.h"
 #include "app/DataModule.h"
 #include "app/DeploymentSettings.h"
+#include "cli/Commands.h"
 #include "cli/DataFiles.h"
 #include "cli/Passwords.h"
 #include "cli/ProjectOptions.h"
@@ -102,7 +103,7 @@ int Convert(const std::string& input, const CommonOptions& options,
         throw Error("convert needs an output file: -o OUT");
     // The project is read with the defaults of its scheme, so every element writes the defaults
     // version that governs it.
-    auto dm = MakeDataModule(options);
+    LeftAtExit<TdmTessora> dm(MakeDataModule(options));
     Open(*dm, input, options, err);
     TElemProject* project = dm->Project();
     const bool wasProtected = !project->Password().empty();

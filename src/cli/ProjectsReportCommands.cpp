@@ -1,5 +1,6 @@
 #include "cli/ProjectsReportCommands.h"
 
+#include "cli/Commands.h"
 #include "cli/ReportProjects.h"
 #include "model/elements/ProtectedFile.h"
 #include "model/elements/TElemProject.h"
@@ -232,8 +233,8 @@ int RunProjects(const ProjectsOptions& options, std::ostream& out, std::ostream&
         err << "quillon-cli: " << e.what() << '\n';
         return 2;
     }
-    LoadedReportProjects loaded;
-    if (!LoadReportProjects(options.projects, options.defaultsFile, loaded, err))
+    LeftAtExit<LoadedReportProjects> loaded(std::make_unique<LoadedReportProjects>());
+    if (!LoadReportProjects(options.projects, options.defaultsFile, *loaded, err))
         return 2;
     ProjectsReportTables tables;
 #ifdef QUILLON_CLI_PDF
@@ -243,7 +244,7 @@ int RunProjects(const ProjectsOptions& options, std::ostream& out, std::ostream&
         application.emplace();
 #endif
     try {
-        tables = BuildProjectsReport(MakeRequest(options, loaded));
+        tables = BuildProjectsReport(MakeRequest(options, *loaded));
     } catch (const Error& e) {
         err << "quillon-cli: " << e.what() << '\n';
         return 1;

@@ -1,6 +1,7 @@
 #include "cli/ReportCommands.h"
 
 #include "app/DeploymentSettings.h"
+#include "cli/Commands.h"
 #include "cli/DataFiles.h"
 #include "defaults/Defaults.h"
 #include "model/elements/ProjectFile.h"
@@ -68,15 +69,15 @@ struct MonthlyArgs {
 };
 
 int WriteMonthly(const MonthlyArgs& args, std::ostream& out, std::ostream& err) {
-    DefaultsCache cache(args.defaults);
-    std::unique_ptr<MonthlyCSVReport> report;
+    LeftAtExit<DefaultsCache> cache(std::make_unique<DefaultsCache>(args.defaults));
+    LeftAtExit<MonthlyCSVReport> report;
     for (const std::string& file : args.projects) {
         if (report && report->IsListed(file)) {
             out << file << ": listed already; counted once\n";
             continue;
         }
         // The report reads the chains of its month alone.
-        auto project = LoadProject(file, cache, err, {args.yearCode, args.monthCode});
+        auto project = LoadProject(file, *cache, err, {args.yearCode, args.monthCode});
         if (!report)
             report = std::make_unique<MonthlyCSVReport>(
                 MonthlyCSVSettings{SchemeNumber(project->Scheme()), project->CompanyTypeValue()});
@@ -117,8 +118,8 @@ struct ImportArgs {
 };
 
 int ImportCsv(const ImportArgs& args, std::ostream& out, std::ostream& err) {
-    DefaultsCache cache(args.defaults);
-    auto project = LoadProject(args.project, cache, err);
+    LeftAtExit<DefaultsCache> cache(std::make_unique<DefaultsCache>(args.defaults));
+    LeftAtExit<TElemProject> project(LoadProject(args.project, *cache, err));
     TElemMonth* month = project->FindMonthByCodes(args.yearCode, args.monthCode);
     if (!month)
         throw Error("The project has no month " + std::to_string(args.monthCode) + " in the year " +

@@ -59,7 +59,7 @@ int Results(const std::vector<std::string>& files, const CommonOptions& options,
     std::optional<ResultsJsonWriter> jsonWriter;
     if (json)
         jsonWriter.emplace(sink);
-    auto dm = MakeDataModule(options);
+    LeftAtExit<TdmTessora> dm(MakeDataModule(options));
     for (const std::string& name : files) {
         try {
             // Only the chains asked for are read.
@@ -90,8 +90,6 @@ int Results(const std::vector<std::string>& files, const CommonOptions& options,
         sink({});
         file->Commit();
     }
-    if (LeavesModelsAtExit())
-        static_cast<void>(dm.release());
     return 0;
 }
 

@@ -301,21 +301,48 @@ DefaultText TDefProperty::LineValue(int i) const {
     return SplitCell(value.substr(0, value.find(';')));
 }
 
+std::size_t TDefProperty::FoundKeyHash::operator()(const FoundKey& k) const {
+    std::size_t h = static_cast<std::size_t>(k.valueRow) * 31 + k.column;
+    for (int r : k.rows)
+        h = h * 1000003 + static_cast<std::size_t>(r + 1);
+    return h;
+}
+
 DefaultText TDefProperty::LookupDefault(std::string_view columnName, const FilterRows& rows,
                                         int valueRow) const {
+    return FindDefault(columnName, rows, valueRow);
+}
+
+const DefaultText& TDefProperty::FindDefault(std::string_view columnName, const FilterRows& rows,
+                                             int valueRow) const {
+    static const DefaultText kNone;
     std::size_t d = 0;
     if (valueRow >= 0) {
         if (!columnName.empty() && HasColumns) {
             auto it = std::find_if(Columns.begin(), Columns.end(),
                                    [&](const std::string& c) { return SameText(c, columnName); });
             if (it == Columns.end())
-                return {};
+                return kNone;
             d = static_cast<std::size_t>(it - Columns.begin());
         } else if (columnName.empty() && HasColumns) {
-            return {};
+            return kNone;
         }
     }
+    if (m_foundStamp != Lines.Stamp() || m_foundHasColumns != HasColumns ||
+        m_foundColumns != Columns) {
+        m_found.clear();
+        m_foundStamp = Lines.Stamp();
+        m_foundHasColumns = HasColumns;
+        m_foundColumns = Columns;
+    }
+    FoundKey key{rows, valueRow < 0 ? -1 : valueRow, valueRow < 0 ? 0 : d};
+    auto known = m_found.find(key);
+    if (known == m_found.end())
+        known = m_found.emplace(key, FindUncached(key.column, rows, key.valueRow)).first;
+    return known->second;
+}
 
+DefaultText TDefProperty::FindUncached(std::size_t d, const FilterRows& rows, int valueRow) const {
     std::string keyText = FilterKey(rows);
     std::vector<std::string_view> key = SplitView(keyText, ',');
     std::string_view found;

@@ -201,6 +201,9 @@ public:
     // valueRow < 0 the whole table as four texts. Empty parts when nothing matches.
     DefaultText LookupDefault(std::string_view columnName, const FilterRows& rows,
                               int valueRow) const;
+    // The same, kept by the property: valid until the next change of its lines or columns.
+    const DefaultText& FindDefault(std::string_view columnName, const FilterRows& rows,
+                                   int valueRow) const;
 
     // The key of line i; empty outside the lines.
     std::string LineKey(int i) const;
@@ -216,6 +219,26 @@ public:
     bool HasColumns = false;
     std::vector<std::string> Columns;
     TextLines Lines;
+
+private:
+    DefaultText FindUncached(std::size_t column, const FilterRows& rows, int valueRow) const;
+
+    // Every module of a kind asks the same few filter rows: the defaults found, by filter rows,
+    // value row and column position, for the lines of stamp m_foundStamp and the columns
+    // m_foundColumns (HasColumns in m_foundHasColumns).
+    struct FoundKey {
+        FilterRows rows;
+        int valueRow;
+        std::size_t column;
+        bool operator==(const FoundKey&) const = default;
+    };
+    struct FoundKeyHash {
+        std::size_t operator()(const FoundKey& k) const;
+    };
+    mutable std::uint64_t m_foundStamp = 0;
+    mutable bool m_foundHasColumns = false;
+    mutable std::vector<std::string> m_foundColumns;
+    mutable std::unordered_map<FoundKey, DefaultText, FoundKeyHash> m_found;
 };
 
 // The property defaults for one occurrence number of a module kind in a chain.

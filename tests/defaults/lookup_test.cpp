@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 using namespace quillon;
 
@@ -360,6 +361,43 @@ TEST_F(Lookup, LookupDefaultOfColumnsAndTables) {
     EXPECT_EQ(fert.LineValue(0).value, "1|C|-1|N,180|T|4|kg \\x7C ha;2,40||1|");
     EXPECT_EQ(Prop("CropYield").LineValue(1).detail, "UK <wheat>");
     EXPECT_EQ(fert.LineKey(5), "");
+}
+
+TEST_F(Lookup, AFoundDefaultFollowsTheLinesAndColumns) {
+    // Found defaults are kept by the property; each change below must be seen by the next look-up.
+    TDefProperty& fert = Prop("Fertilisers");
+    FilterRows rows{0, 0, 0, -1, -1};
+    auto amount = [&] { return fert.LookupDefault("FertAmount", rows, 0).value; };
+    auto table = [&] { return fert.LookupDefault("", rows, -1).value; };
+    ASSERT_EQ(amount(), "180");
+    ASSERT_EQ(table(), "FertType,FertAmount|1,180;2,40");
+
+    struct Case {
+        const char* trace;
+        std::function<void()> change;
+        const char* amount;
+        const char* table;
+    } cases[] = {
+        {"lines replaced",
+         [&] { fert.Lines.AssignText("0,*,*=3,75\n*,*,*=1,180"); },
+         "75", "FertType,FertAmount|3,75"},
+        {"line added before the match is found",
+         [&] { fert.Lines.AssignText("1,*,*=4,60"); fert.Lines.push_back("*,*,*=5,65"); },
+         "65", "FertType,FertAmount|5,65"},
+        {"columns swapped", [&] { fert.Columns = {"FertAmount", "FertType"}; }, "5",
+         "FertAmount,FertType|5,65"},
+        {"column renamed", [&] { fert.Columns = {"FertRate", "FertType"}; }, "",
+         "FertRate,FertType|5,65"},
+        {"no columns any more", [&] { fert.HasColumns = false; }, "5,65",
+         "FertRate,FertType|5,65"},
+        {"lines cleared", [&] { fert.Lines.clear(); }, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.trace);
+        c.change();
+        EXPECT_EQ(amount(), c.amount);
+        EXPECT_EQ(table(), c.table);
+    }
 }
 
 TEST_F(Lookup, ModuleValuesByOccurrence) {

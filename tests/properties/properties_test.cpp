@@ -267,6 +267,77 @@ TEST(Assign, CopiesOnlyFromTheSameClass) {
     EXPECT_TRUE(other.IsDefault());
 }
 
+// Properties of one class share the texts of their names and defaults; a change of one must
+// reach no other.
+TEST(SharedTexts, EachPropertyKeepsItsOwnNamesAndDefaultSource) {
+    FakeOwner owner;
+    TVYRfloat a(&owner, "Yield", "CropYield", 3);
+    TVYRfloat b(&owner, "Yield", "CropYield", 3);
+    a.ApplyNewDefaultFromString("7.40", true, 1, "wheat, EU", "C", true);
+    b.ApplyNewDefaultFromString("7.40", true, 1, "wheat, EU", "C", true);
+    b.ApplyNewDefaultFromString("6.1", true, 2, "barley", "T", true);
+    EXPECT_EQ("7.40", a.LastDefaultText());
+    EXPECT_EQ("wheat, EU", a.DefaultDetail());
+    EXPECT_EQ("C", a.Magnitude());
+    EXPECT_EQ(1, a.ReferenceIndex());
+    EXPECT_EQ("6.1", b.LastDefaultText());
+    EXPECT_EQ("barley", b.DefaultDetail());
+    EXPECT_EQ("T", b.Magnitude());
+
+    // A row default changes magnitude and detail and keeps the last default text.
+    a.ApplyDefaultValue("8", "", true, -1, "");
+    EXPECT_EQ("", a.Magnitude());
+    EXPECT_EQ("", a.DefaultDetail());
+    EXPECT_EQ("7.40", a.LastDefaultText());
+    EXPECT_EQ("T", b.Magnitude());
+
+    // Assign takes the identifier only; the caption stays the target's.
+    TVYRfloat c(&owner, "Straw", "StrawYield", 3);
+    c.Assign(b);
+    EXPECT_EQ("CropYield", c.Ident());
+    EXPECT_EQ("Straw", c.Caption());
+    EXPECT_EQ("Yield", b.Caption());
+    EXPECT_EQ("CropYield", a.Ident());
+}
+
+// Hooks and lists are held apart from the property once the first is set; unbinding one keeps
+// the others.
+TEST(SharedTexts, HooksAndDependantsSurviveEachOther) {
+    FakeOwner owner;
+    TVYRfloat yield(&owner, "Yield", "Yield", 3);
+    TVYRfloat straw(&owner, "Straw", "Straw", 3);
+    EXPECT_TRUE(yield.Dependants().empty());
+    EXPECT_TRUE(yield.DependantArrays().empty());
+    EXPECT_TRUE(yield.RelatedInputs().empty());
+    EXPECT_FALSE(yield.HasCalcDefault());
+    // Unbinding what was never bound leaves the property plain.
+    yield.SetOnCalcDefault({});
+    EXPECT_FALSE(yield.HasCalcDefault());
+    EXPECT_FALSE(yield.HasWarning());
+
+    straw.SetOnWarning([](const TVYRProperty&, std::string& text) {
+        text = "too much straw";
+        return true;
+    });
+    straw.SetOnCalcDefault([&](const TVYRProperty&) { return Variant(yield.Value() / 4); });
+    yield.AddDependant(&straw);
+    FakeArray rows(&owner);
+    yield.AddDependantArray(&rows);
+    yield.AddDependantArray(&rows);
+    EXPECT_EQ(1u, yield.DependantArrays().size());
+
+    yield.SetValueAsFloat(8);
+    EXPECT_EQ(2, VariantToFloat(straw.GetStoredDefault()));
+    EXPECT_EQ("too much straw", straw.GetWarningText());
+
+    straw.SetOnWarning({});
+    EXPECT_FALSE(straw.HasWarning());
+    EXPECT_TRUE(straw.HasCalcDefault());
+    yield.SetValueAsFloat(12);
+    EXPECT_EQ(3, VariantToFloat(straw.GetStoredDefault()));
+    EXPECT_EQ(3, straw.GetValueAsFloat());
+}
+
 TEST(StringConversions, NumbersFromTextUseDots) {
     TVYRString s(nullptr, "C", "S");
     struct Case {

@@ -22,9 +22,8 @@ bool KeepsChainChoice(std::string_view ident) {
 // of the property's choice list.
 bool ApplyListDefault(TDefVersion& version, TVYRList& list, TDefProperty* entry,
                       const FilterRows& rows, bool force) {
-    DefaultText d;
-    if (entry)
-        d = entry->LookupDefault(list.Ident(), rows, 0);
+    static const DefaultText kNone;
+    const DefaultText& d = entry ? entry->FindDefault(list.Ident(), rows, 0) : kNone;
     long long row;
     std::string guid;
     bool fromRow = TryParseInt(Trim(d.value), row);
@@ -75,7 +74,7 @@ bool TElement::ApplyValueSet(TDefVersion& version, TDefValues& values, const Fil
     bool changed = false;
     std::vector<TVYRList*> listsToDo;
     for (TVYRProperty* p : Properties())
-        if (auto* list = dynamic_cast<TVYRList*>(p))
+        if (TVYRList* list = p->AsList())
             listsToDo.push_back(list);
 
     // Lists first, tables at once, plain properties after the lists.
@@ -83,14 +82,14 @@ bool TElement::ApplyValueSet(TDefVersion& version, TDefValues& values, const Fil
     for (int i = 0; i < values.Count(); ++i) {
         TDefProperty* entry = values.Property(i);
         if (TVYRProperty* p = FindProperty(entry->Ident())) {
-            if (auto* list = dynamic_cast<TVYRList*>(p)) {
+            if (TVYRList* list = p->AsList()) {
                 changed = ApplyListDefault(version, *list, entry, rows, force) || changed;
                 std::erase(listsToDo, list);
             } else {
                 plain.emplace_back(p, entry);
             }
         } else if (TVYRArray* array = FindArray(entry->Ident())) {
-            DefaultText t = entry->LookupDefault({}, rows, -1);
+            const DefaultText& t = entry->FindDefault({}, rows, -1);
             changed =
                 (array->ApplyDefaultRows(t.value, force, t.reference, t.detail, t.magnitude) &&
                  force) ||
@@ -101,7 +100,7 @@ bool TElement::ApplyValueSet(TDefVersion& version, TDefValues& values, const Fil
         if (!KeepsChainChoice(list->Ident()))
             changed = ApplyListDefault(version, *list, nullptr, rows, force) || changed;
     for (auto& [p, entry] : plain) {
-        DefaultText d = entry->LookupDefault(p->Ident(), rows, 0);
+        const DefaultText& d = entry->FindDefault(p->Ident(), rows, 0);
         int reference = static_cast<int>(ParseIntOr(d.reference, -1));
         bool wasActual = p->ApplyNewDefaultFromString(d.value, force, reference, d.detail,
                                                       d.magnitude, !d.value.empty());

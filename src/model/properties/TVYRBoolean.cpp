@@ -15,9 +15,9 @@ bool TryParseLeadingInt(std::string_view text, long long& value) {
 
 } // namespace
 
-TVYRBoolean::TVYRBoolean(PropertyOwner* owner, std::string caption, std::string ident,
+TVYRBoolean::TVYRBoolean(PropertyOwner* owner, std::string_view caption, std::string_view ident,
                          bool defaultValue)
-    : TVYRProperty(owner, std::move(caption), std::move(ident)), m_default(defaultValue) {}
+    : TVYRProperty(owner, caption, ident), m_default(defaultValue) {}
 
 bool TVYRBoolean::CurrentDefault() const {
     return HasCalcDefault() ? VariantToBool(CalcDefault()) : m_default;

@@ -8,7 +8,7 @@ namespace quillon {
 class TVYRBoolean : public TVYRProperty {
 public:
     // A boolean property with an initial stored default.
-    TVYRBoolean(PropertyOwner* owner, std::string caption, std::string ident,
+    TVYRBoolean(PropertyOwner* owner, std::string_view caption, std::string_view ident,
                 bool defaultValue = false);
 
     std::string GetDefaultValueAsString(const NumberFormat& format) const override;

@@ -32,9 +32,9 @@ bool TryParseWholeNumber(std::string_view text, int& value) {
 
 } // namespace
 
-TVYRInteger::TVYRInteger(PropertyOwner* owner, std::string caption, std::string ident,
+TVYRInteger::TVYRInteger(PropertyOwner* owner, std::string_view caption, std::string_view ident,
                          int defaultValue)
-    : TVYRProperty(owner, std::move(caption), std::move(ident)), m_default(defaultValue) {}
+    : TVYRProperty(owner, caption, ident), m_default(defaultValue) {}
 
 int TVYRInteger::CurrentDefault() const {
     return HasCalcDefault() ? VariantToInt(CalcDefault()) : m_default;
@@ -120,9 +120,9 @@ bool TVYRInteger::DefaultTextToVariant(std::string_view text, Variant& value) co
     return true;
 }
 
-TvyrYesNoUnk::TvyrYesNoUnk(PropertyOwner* owner, std::string caption, std::string ident,
+TvyrYesNoUnk::TvyrYesNoUnk(PropertyOwner* owner, std::string_view caption, std::string_view ident,
                            int defaultValue)
-    : TVYRInteger(owner, std::move(caption), std::move(ident), defaultValue) {}
+    : TVYRInteger(owner, caption, ident, defaultValue) {}
 
 int TvyrYesNoUnk::StateOfText(std::string_view text) const {
     if (SameText(text, "No") || text == "1")

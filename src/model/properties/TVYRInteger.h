@@ -8,7 +8,8 @@ namespace quillon {
 class TVYRInteger : public TVYRProperty {
 public:
     // An integer property with an initial stored default.
-    TVYRInteger(PropertyOwner* owner, std::string caption, std::string ident, int defaultValue = 0);
+    TVYRInteger(PropertyOwner* owner, std::string_view caption, std::string_view ident,
+                int defaultValue = 0);
 
     std::string GetDefaultValueAsString(const NumberFormat& format) const override;
     void SetDefaultValueAsString(std::string_view text) override;
@@ -59,7 +60,7 @@ private:
 class TvyrYesNoUnk : public TVYRInteger {
 public:
     // A yes/no/unknown property, unknown by default.
-    TvyrYesNoUnk(PropertyOwner* owner, std::string caption, std::string ident,
+    TvyrYesNoUnk(PropertyOwner* owner, std::string_view caption, std::string_view ident,
                  int defaultValue = 0);
 
     // Reads "No", "Yes" (and "n/a" where allowed) in any case, or the number of an answer; any

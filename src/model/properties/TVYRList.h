@@ -16,6 +16,8 @@ class TVYRList : public TVYRString {
 public:
     using TVYRString::TVYRString;
 
+    TVYRList* AsList() override { return this; }
+
     // The Item text of the current default GUID; empty without a default or defaults version.
     std::string GetDefaultValueAsString(const NumberFormat& format) const override;
 

@@ -34,11 +34,22 @@ const char* const kCalcMarker = "\xC2\xA2"; // "¢", the mark of a calculated va
 
 } // namespace
 
-TVYRProperty::TVYRProperty(PropertyOwner* owner, std::string caption, std::string ident)
-    : m_ident(std::move(ident)), m_caption(std::move(caption)), m_owner(owner) {}
+TVYRProperty::TVYRProperty(PropertyOwner* owner, std::string_view caption, std::string_view ident)
+    : m_ident(ident), m_caption(caption), m_owner(owner) {}
+
+TVYRProperty::Links& TVYRProperty::EnsureLinks() {
+    if (!m_links)
+        m_links = std::make_unique<Links>();
+    return *m_links;
+}
+
+const TVYRProperty::Links& TVYRProperty::LinksOrNone() const {
+    static const Links none;
+    return m_links ? *m_links : none;
+}
 
 Variant TVYRProperty::CalcDefault() const {
-    return m_onCalcDefault ? m_onCalcDefault(*this) : Variant();
+    return HasCalcDefault() ? m_links->onCalcDefault(*this) : Variant();
 }
 
 void TVYRProperty::MakeDefault() {
@@ -55,14 +66,15 @@ void TVYRProperty::SetDefaultSource(std::string_view magnitude, std::string_view
 }
 
 std::string TVYRProperty::GetDefaultInfo(const NumberFormat& format) const {
-    auto part = [this](int index, std::string text) {
-        if (m_onInfoPart)
-            m_onInfoPart(*this, index, text);
+    const InfoPartHook& reword = LinksOrNone().onInfoPart;
+    auto part = [this, &reword](int index, std::string text) {
+        if (reword)
+            reword(*this, index, text);
         return text;
     };
     std::string info = part(0, "<br>default value: " + GetDefaultValueAsString(format));
-    if (!m_magnitude.empty())
-        info += part(1, ", magnitude: " + MagnitudeText(m_magnitude));
+    if (!m_magnitude.Empty())
+        info += part(1, ", magnitude: " + MagnitudeText(m_magnitude.Str()));
     std::string range = InfoRange(format);
     if (!range.empty())
         info += part(2, ", range: " + range + " %");
@@ -73,8 +85,8 @@ std::string TVYRProperty::GetDefaultInfo(const NumberFormat& format) const {
                 info += part(3, "<br>reference: " + reference);
         }
     }
-    if (!m_defaultDetail.empty())
-        info += part(4, "<br>default detail: " + m_defaultDetail);
+    if (!m_defaultDetail.Empty())
+        info += part(4, "<br>default detail: " + m_defaultDetail.Str());
     info.erase(0, std::min<std::size_t>(4, info.size()));
     return part(5, info);
 }
@@ -117,7 +129,7 @@ bool TVYRProperty::ApplyNewDefaultFromString(std::string_view text, bool force, 
     m_hasDefault = hasDefault;
     SetDefaultSource(magnitude, detail, referenceIndex);
     m_lastDefaultText = NormalizeDefaultText(text);
-    ApplyDefaultText(m_lastDefaultText);
+    ApplyDefaultText(m_lastDefaultText.Str());
     if (force || m_isDefault)
         MakeDefault();
     NotifyDependants();
@@ -133,10 +145,10 @@ bool TVYRProperty::LookupDefaultValue(Variant& value) const {
     TDefValues* values = m_owner->FindDefaultsFor(*version);
     if (!values)
         return false;
-    TDefProperty* defaults = values->FindOrAddProperty(m_ident);
+    TDefProperty* defaults = values->FindOrAddProperty(Ident());
     std::string text;
     if (!defaults ||
-        !m_owner->ReadDefaultCell(*version, m_owner->GetFilterGuids(), *defaults, m_ident, text))
+        !m_owner->ReadDefaultCell(*version, m_owner->GetFilterGuids(), *defaults, Ident(), text))
         return false;
     return DefaultTextToVariant(text, value);
 }
@@ -165,20 +177,23 @@ void TVYRProperty::ReadXmlValue(std::string_view text) {
 }
 
 bool TVYRProperty::CommonWarning(std::string& text) const {
-    if (m_onWarning) {
+    if (!m_links)
+        return false;
+    const Links& links = *m_links;
+    if (links.onWarning) {
         std::string hookText;
-        if (m_onWarning(*this, hookText)) {
+        if (links.onWarning(*this, hookText)) {
             text = hookText;
             return true;
         }
     }
-    if (m_relatedInputs.empty())
+    if (links.relatedInputs.empty())
         return false;
     bool show;
-    if (m_onCheckRelated) {
-        show = m_onCheckRelated(*this);
+    if (links.onCheckRelated) {
+        show = links.onCheckRelated(*this);
     } else {
-        show = m_isDefault && std::any_of(m_relatedInputs.begin(), m_relatedInputs.end(),
+        show = m_isDefault && std::any_of(links.relatedInputs.begin(), links.relatedInputs.end(),
                                           [](const RelatedInput& input) {
                                               if (input.property)
                                                   return !input.property->IsDefault();
@@ -188,7 +203,7 @@ bool TVYRProperty::CommonWarning(std::string& text) const {
     if (!show)
         return false;
     std::vector<std::string> names;
-    for (const RelatedInput& input : m_relatedInputs)
+    for (const RelatedInput& input : links.relatedInputs)
         names.push_back(input.name);
     text = "Please also provide actual data for \"" + Join(names, ", ") + "\"";
     return true;
@@ -222,42 +237,48 @@ std::string TVYRProperty::GetWarningText() const {
 void TVYRProperty::AddDependant(TVYRProperty* p) {
     if (!p || p == this || p->m_owner != m_owner)
         return;
-    if (std::find(m_dependants.begin(), m_dependants.end(), p) == m_dependants.end())
-        m_dependants.push_back(p);
+    std::vector<TVYRProperty*>& dependants = EnsureLinks().dependants;
+    if (std::find(dependants.begin(), dependants.end(), p) == dependants.end())
+        dependants.push_back(p);
 }
 
 void TVYRProperty::AddDependantArray(PropertyArray* array) {
-    if (array && std::find(m_dependantArrays.begin(), m_dependantArrays.end(), array) ==
-                     m_dependantArrays.end())
-        m_dependantArrays.push_back(array);
+    if (!array)
+        return;
+    std::vector<PropertyArray*>& arrays = EnsureLinks().dependantArrays;
+    if (std::find(arrays.begin(), arrays.end(), array) == arrays.end())
+        arrays.push_back(array);
 }
 
 void TVYRProperty::AddRelatedInput(PropertyArray* array, const std::string& name) {
     if (!array || array->ArrayOwner() != m_owner)
         return;
-    bool listed = std::any_of(m_relatedInputs.begin(), m_relatedInputs.end(),
+    std::vector<RelatedInput>& inputs = EnsureLinks().relatedInputs;
+    bool listed = std::any_of(inputs.begin(), inputs.end(),
                               [&](const RelatedInput& input) { return input.array == array; });
     if (listed)
         return;
-    m_relatedInputs.push_back({name, nullptr, array});
-    array->AddRelatedProperty(m_caption, this);
+    inputs.push_back({name, nullptr, array});
+    array->AddRelatedProperty(Caption(), this);
 }
 
 void TVYRProperty::AddRelatedInput(TVYRProperty* property, const std::string& name) {
     if (!property || property == this || property->m_owner != m_owner)
         return;
-    bool listed =
-        std::any_of(m_relatedInputs.begin(), m_relatedInputs.end(),
-                    [&](const RelatedInput& input) { return input.property == property; });
+    std::vector<RelatedInput>& inputs = EnsureLinks().relatedInputs;
+    bool listed = std::any_of(inputs.begin(), inputs.end(), [&](const RelatedInput& input) {
+        return input.property == property;
+    });
     if (!listed)
-        m_relatedInputs.push_back({name, property, nullptr});
+        inputs.push_back({name, property, nullptr});
 }
 
 void TVYRProperty::NotifyDependants() {
     // Every change of a value or a default tells its dependants, so it is counted here.
     CountModelChange();
-    for (TVYRProperty* dependant : m_dependants)
-        dependant->RefreshStoredDefault();
+    if (m_links)
+        for (TVYRProperty* dependant : m_links->dependants)
+            dependant->RefreshStoredDefault();
 }
 
 void TVYRProperty::ApplyCalculatedDefault() {
@@ -268,7 +289,7 @@ void TVYRProperty::ApplyCalculatedDefault() {
 }
 
 void TVYRProperty::WriteXml(pugi::xml_node element) const {
-    if (m_ident.empty() || (m_isDefault && !KeepWhenDefault()))
+    if (m_ident.Empty() || (m_isDefault && !KeepWhenDefault()))
         return;
     std::string text = EscapeValueText(GetXmlText());
     if (KeepWhenDefault() && text.empty())
@@ -276,16 +297,16 @@ void TVYRProperty::WriteXml(pugi::xml_node element) const {
     if (m_isCalcDefault && !m_isDefault)
         text = kCalcMarker + text;
     if (CharacterCount(text) <= kMaxAttributeLength) {
-        pugi::xml_attribute attribute = element.attribute(m_ident.c_str());
+        pugi::xml_attribute attribute = element.attribute(Ident().c_str());
         if (!attribute)
-            attribute = element.append_attribute(m_ident.c_str());
+            attribute = element.append_attribute(Ident().c_str());
         attribute.set_value(text.c_str());
         return;
     }
     pugi::xml_node prop = element.child("prop");
     if (!prop)
         prop = element.append_child("prop");
-    prop.append_child(m_ident.c_str()).text().set(text.c_str());
+    prop.append_child(Ident().c_str()).text().set(text.c_str());
 }
 
 } // namespace quillon

@@ -3,10 +3,12 @@
 #include "model/properties/ModelChanges.h"
 #include "model/properties/NumberFormat.h"
 #include "model/properties/Variant.h"
+#include "util/SharedText.h"
 
 #include <pugixml.hpp>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +17,7 @@ namespace quillon {
 
 class PropertyArray;
 class PropertyOwner;
+class TVYRList;
 class TVYRProperty;
 
 // Computes the current default of a property from other inputs instead of its stored default.
@@ -135,6 +138,10 @@ public:
     // Whether the value is written to the file while default.
     virtual bool KeepWhenDefault() const { return false; }
 
+    // The property as a choice of a code list, null for other kinds (cheaper than a cast where
+    // every property of every module is asked).
+    virtual TVYRList* AsList() { return nullptr; }
+
     // True when the property shows a warning.
     virtual bool ShowsWarning() const { return HasWarning(); }
 
@@ -176,13 +183,13 @@ public:
     void SetCalcDefault(bool value) { m_isCalcDefault = value; }
 
     // The identifier: attribute name in the project file and key in the defaults file.
-    const std::string& Ident() const { return m_ident; }
+    const std::string& Ident() const { return m_ident.Str(); }
 
     // The text shown next to the value.
-    const std::string& Caption() const { return m_caption; }
+    const std::string& Caption() const { return m_caption.Str(); }
 
     // The last default text received from the defaults file.
-    const std::string& LastDefaultText() const { return m_lastDefaultText; }
+    const std::string& LastDefaultText() const { return m_lastDefaultText.Str(); }
 
     // Whether the property is listed in the data report when actual.
     bool Reportable() const { return m_reportable; }
@@ -191,10 +198,10 @@ public:
     void SetReportable(bool value) { m_reportable = value; }
 
     // The magnitude code of the applied default ("C", "T" or a text).
-    const std::string& Magnitude() const { return m_magnitude; }
+    const std::string& Magnitude() const { return m_magnitude.Str(); }
 
     // The detail text of the applied default.
-    const std::string& DefaultDetail() const { return m_defaultDetail; }
+    const std::string& DefaultDetail() const { return m_defaultDetail.Str(); }
 
     // The index of the default's reference in the defaults version, -1 for none.
     int ReferenceIndex() const { return m_referenceIndex; }
@@ -203,31 +210,45 @@ public:
     PropertyOwner* Owner() const { return m_owner; }
 
     // The properties whose stored default follows this one.
-    const std::vector<TVYRProperty*>& Dependants() const { return m_dependants; }
+    const std::vector<TVYRProperty*>& Dependants() const { return LinksOrNone().dependants; }
 
     // The row tables that the editors redraw after this property changes.
-    const std::vector<PropertyArray*>& DependantArrays() const { return m_dependantArrays; }
+    const std::vector<PropertyArray*>& DependantArrays() const {
+        return LinksOrNone().dependantArrays;
+    }
 
     // The inputs whose actual data belong with this one.
-    const std::vector<RelatedInput>& RelatedInputs() const { return m_relatedInputs; }
+    const std::vector<RelatedInput>& RelatedInputs() const { return LinksOrNone().relatedInputs; }
 
     // Binds the hook that computes the current default (empty to unbind).
-    void SetOnCalcDefault(CalcDefaultHook hook) { m_onCalcDefault = std::move(hook); }
+    void SetOnCalcDefault(CalcDefaultHook hook) {
+        if (hook || m_links)
+            EnsureLinks().onCalcDefault = std::move(hook);
+    }
 
     // Binds the hook that replaces the related-inputs check.
-    void SetOnCheckRelated(CheckRelatedHook hook) { m_onCheckRelated = std::move(hook); }
+    void SetOnCheckRelated(CheckRelatedHook hook) {
+        if (hook || m_links)
+            EnsureLinks().onCheckRelated = std::move(hook);
+    }
 
     // Binds the module-specific warning.
-    void SetOnWarning(WarningHook hook) { m_onWarning = std::move(hook); }
+    void SetOnWarning(WarningHook hook) {
+        if (hook || m_links)
+            EnsureLinks().onWarning = std::move(hook);
+    }
 
     // Binds the hook that rewords the default information.
-    void SetOnInfoPart(InfoPartHook hook) { m_onInfoPart = std::move(hook); }
+    void SetOnInfoPart(InfoPartHook hook) {
+        if (hook || m_links)
+            EnsureLinks().onInfoPart = std::move(hook);
+    }
 
     // True when a hook computes the current default.
-    bool HasCalcDefault() const { return static_cast<bool>(m_onCalcDefault); }
+    bool HasCalcDefault() const { return m_links && m_links->onCalcDefault; }
 
 protected:
-    TVYRProperty(PropertyOwner* owner, std::string caption, std::string ident);
+    TVYRProperty(PropertyOwner* owner, std::string_view caption, std::string_view ident);
 
     // Clears the actual value (empty text, 0, false, 0.0).
     virtual void ClearActualValue() = 0;
@@ -276,27 +297,41 @@ protected:
     void SetHasDefault(bool value) { m_hasDefault = value; }
 
 private:
+    // What few properties have: the lists of dependants and related inputs and the hooks. Held
+    // apart and made when the first is set, so a plain property stays small.
+    struct Links {
+        std::vector<TVYRProperty*> dependants;
+        std::vector<PropertyArray*> dependantArrays;
+        std::vector<RelatedInput> relatedInputs;
+        CalcDefaultHook onCalcDefault;
+        CheckRelatedHook onCheckRelated;
+        WarningHook onWarning;
+        InfoPartHook onInfoPart;
+    };
+
+    // The links, made when missing.
+    Links& EnsureLinks();
+
+    // The links, or an empty set when none was made.
+    const Links& LinksOrNone() const;
+
     bool CommonWarning(std::string& text) const;
     bool CollectWarning(std::string& text) const;
 
+    // The identifier and caption are those of every property of the class, and magnitude, detail
+    // and default text those of the defaults file: all shared with the equal texts of others.
+    SharedText m_ident;
+    SharedText m_caption;
+    SharedText m_lastDefaultText;
+    SharedText m_magnitude;
+    SharedText m_defaultDetail;
+    std::unique_ptr<Links> m_links;
+    PropertyOwner* m_owner;
+    int m_referenceIndex = -1;
     bool m_isDefault = true;
     bool m_hasDefault = false;
     bool m_isCalcDefault = false;
-    std::string m_ident;
-    std::string m_caption;
-    std::string m_lastDefaultText;
-    std::vector<TVYRProperty*> m_dependants;
-    std::vector<PropertyArray*> m_dependantArrays;
-    std::vector<RelatedInput> m_relatedInputs;
     bool m_reportable = true;
-    std::string m_magnitude;
-    std::string m_defaultDetail;
-    int m_referenceIndex = -1;
-    CalcDefaultHook m_onCalcDefault;
-    CheckRelatedHook m_onCheckRelated;
-    WarningHook m_onWarning;
-    InfoPartHook m_onInfoPart;
-    PropertyOwner* m_owner;
 };
 
 } // namespace quillon

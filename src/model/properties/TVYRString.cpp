@@ -5,9 +5,9 @@
 
 namespace quillon {
 
-TVYRString::TVYRString(PropertyOwner* owner, std::string caption, std::string ident,
+TVYRString::TVYRString(PropertyOwner* owner, std::string_view caption, std::string_view ident,
                        std::string defaultText)
-    : TVYRProperty(owner, std::move(caption), std::move(ident)), m_default(std::move(defaultText)) {
+    : TVYRProperty(owner, caption, ident), m_default(std::move(defaultText)) {
     SetHasDefault(!m_default.empty());
 }
 

@@ -8,7 +8,7 @@ namespace quillon {
 class TVYRString : public TVYRProperty {
 public:
     // A text property with an initial stored default; HasDefault when that text is not empty.
-    TVYRString(PropertyOwner* owner, std::string caption, std::string ident,
+    TVYRString(PropertyOwner* owner, std::string_view caption, std::string_view ident,
                std::string defaultText = {});
 
     std::string GetDefaultValueAsString(const NumberFormat& format) const override;

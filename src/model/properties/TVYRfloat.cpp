@@ -32,9 +32,9 @@ long double Clean(long double value) {
 
 } // namespace
 
-TVYRfloat::TVYRfloat(PropertyOwner* owner, std::string caption, std::string ident, int precision,
-                     std::string_view tolerance)
-    : TVYRProperty(owner, std::move(caption), std::move(ident)), m_precision(precision) {
+TVYRfloat::TVYRfloat(PropertyOwner* owner, std::string_view caption, std::string_view ident,
+                     int precision, std::string_view tolerance)
+    : TVYRProperty(owner, caption, ident), m_precision(precision) {
     std::string text = Trim(tolerance);
     long double percent;
     if (!text.empty() && text[0] == '%' &&

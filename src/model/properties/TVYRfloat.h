@@ -10,7 +10,7 @@ class TVYRfloat : public TVYRProperty {
 public:
     // A number with display precision (significant digits) and a tolerance text such as "%30"
     // ("%" and a percentage with "."; any other text sets no tolerance). The default is 0.
-    TVYRfloat(PropertyOwner* owner, std::string caption, std::string ident, int precision,
+    TVYRfloat(PropertyOwner* owner, std::string_view caption, std::string_view ident, int precision,
               std::string_view tolerance = {});
 
     std::string GetDefaultValueAsString(const NumberFormat& format) const override;
