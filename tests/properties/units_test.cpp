@@ -253,4 +253,42 @@ TEST(Units, ListOffersEveryUnitAndSelectsTheDisplayUnit) {
     EXPECT_EQ(-1, p->Unit().ListSelection({}));
 }
 
+TEST(Units, PropertiesOfOneDescriptionSwitchTheirDisplayUnitsApart) {
+    auto p = MakeProperty<TVYRUnitMassPerArea>("0.1:(crop)");
+    auto q = MakeProperty<TVYRUnitMassPerArea>("0.1:(crop)");
+    p->Unit().SetDisplayUnit(2);
+    EXPECT_EQ(1, q->Unit().DisplayUnit());
+    EXPECT_EQ("", q->Unit().ParseUnitSuffix("|kg/ha"));
+    EXPECT_EQ(0, q->Unit().DisplayUnit());
+    EXPECT_EQ(2, p->Unit().DisplayUnit());
+    EXPECT_EQ("grams(crop)/ha", p->Unit().DisplayUnitName(false));
+    p->ResetToDefault();
+    EXPECT_EQ(1, p->Unit().DisplayUnit());
+    EXPECT_EQ(0, q->Unit().DisplayUnit());
+}
+
+TEST(Units, DescriptionsOfOtherClassesOrQualifiersKeepTheirOwnNames) {
+    struct Case {
+        TVYRUnitClass unitClass;
+        const char* description;
+        const char* storageName;
+    };
+    const Case cases[] = {
+        {&TVYRUnit::Create<TVYRUnitMassPerArea>, "0:(CO2e)", "kg(CO2e)/ha"},
+        {&TVYRUnit::Create<TVYRUnitMassPerMass>, "0:(CO2e)", "kg(CO2e)/kg"},
+        {&TVYRUnit::Create<TVYRUnitMassPerArea>, "0:(N)", "kg(N)/ha"},
+        {&TVYRUnit::Create<TVYRUnitMassPerArea>, "1:(CO2e)", "Tonnes(CO2e)/ha"},
+        {&TVYRUnit::Create<TVYRUnitMassPerMass>, "0:(CO2e)?(N)", "kg(CO2e)/kg(N)"},
+    };
+    // All are made before any is read, so a description handed to the wrong property shows.
+    std::vector<std::unique_ptr<TVYRfloatWithUnit>> made;
+    for (const Case& c : cases)
+        made.push_back(std::make_unique<TVYRfloatWithUnit>(nullptr, "C", "X", 3, "", c.description,
+                                                           c.unitClass));
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        SCOPED_TRACE(cases[i].description);
+        EXPECT_EQ(cases[i].storageName, made[i]->Unit().StorageUnitName());
+    }
+}
+
 } // namespace

@@ -4,7 +4,10 @@
 #include "model/properties/TVYRfloatWithUnit.h"
 #include "util/Text.h"
 
+#include <functional>
 #include <limits>
+#include <mutex>
+#include <unordered_map>
 
 namespace quillon {
 namespace {
@@ -17,6 +20,24 @@ bool ParseIndex(std::string_view text, int& index) {
         return false;
     index = static_cast<int>(n);
     return true;
+}
+
+// A unit name template with the qualifiers put in its "?" places in turn (surplus places stay
+// empty), or with every "?" removed when shortName.
+std::string PutInQualifiers(std::string_view name, const std::vector<std::string>& qualifiers,
+                            bool shortName) {
+    std::string out;
+    std::size_t next = 0;
+    for (char c : name) {
+        if (c != '?') {
+            out += c;
+            continue;
+        }
+        if (!shortName && next < qualifiers.size())
+            out += qualifiers[next];
+        ++next;
+    }
+    return out;
 }
 
 constexpr long double kMile = 1.609344L;
@@ -32,7 +53,63 @@ constexpr int kPlantHeatingValue = 3;
 
 } // namespace
 
-TVYRUnit::TVYRUnit(TVYRfloatWithUnit* owner, std::string_view description) : m_owner(owner) {
+long double UnitQuantity::ToBaseUnit(const TVYRUnit&, int index, long double x) const {
+    auto rows = Rows();
+    if (index < 0 || static_cast<std::size_t>(index) >= rows.size())
+        return x;
+    const UnitRow& row = rows[static_cast<std::size_t>(index)];
+    return row.reciprocal ? x / row.factor : x * row.factor;
+}
+
+long double UnitQuantity::FromBaseUnit(const TVYRUnit&, int index, long double x) const {
+    auto rows = Rows();
+    if (index < 0 || static_cast<std::size_t>(index) >= rows.size())
+        return x;
+    const UnitRow& row = rows[static_cast<std::size_t>(index)];
+    return row.reciprocal ? x * row.factor : x / row.factor;
+}
+
+int UnitQuantity::Form(const TVYRfloatWithUnit&) const {
+    return 0;
+}
+
+void UnitQuantity::FillUnitNames(int, std::vector<std::string>& names) const {
+    for (const UnitRow& row : Rows())
+        names.emplace_back(row.name);
+}
+
+const UnitDescription* TVYRUnit::Describe(const UnitQuantity& quantity,
+                                          const TVYRfloatWithUnit& owner,
+                                          std::string_view description) {
+    struct Key {
+        const UnitQuantity* quantity;
+        int form;
+        std::string_view text;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const {
+            std::size_t h = std::hash<std::string_view>()(key.text);
+            h ^= std::hash<const void*>()(key.quantity) + 0x9e3779b97f4a7c15ULL + (h << 6) +
+                 (h >> 2);
+            return h ^ static_cast<std::size_t>(key.form);
+        }
+    };
+    // The descriptions are never freed: properties destroyed late in the run still point to
+    // them, and a stored key views the text of its own description.
+    static std::mutex* guard = new std::mutex;
+    static auto* known = new std::unordered_map<Key, const UnitDescription*, KeyHash>;
+
+    int form = quantity.Form(owner);
+    std::lock_guard lock(*guard);
+    auto found = known->find(Key{&quantity, form, description});
+    if (found != known->end())
+        return found->second;
+
+    auto* made = new UnitDescription;
+    made->quantity = &quantity;
+    made->form = form;
+    made->text = std::string(description);
     std::string_view qualifiers = description;
     std::size_t colon = description.find(':');
     if (colon != std::string_view::npos) {
@@ -50,86 +127,63 @@ TVYRUnit::TVYRUnit(TVYRfloatWithUnit* owner, std::string_view description) : m_o
         }
         // A prefix that is not a unit index belongs to the qualifier text.
         if (ok) {
-            m_storageUnit = storage;
-            m_initialDisplayUnit = display;
+            made->storageUnit = storage;
+            made->initialDisplayUnit = display;
             qualifiers = description.substr(colon + 1);
         }
     }
-    m_displayUnit = m_initialDisplayUnit;
-    m_qualifiers = Split(qualifiers, '?');
-}
-
-long double TVYRUnit::ToBaseUnit(int unit, long double x) const {
-    auto rows = Rows();
-    if (unit < 0 || static_cast<std::size_t>(unit) >= rows.size())
-        return x;
-    const UnitRow& row = rows[static_cast<std::size_t>(unit)];
-    return row.reciprocal ? x / row.factor : x * row.factor;
-}
-
-long double TVYRUnit::FromBaseUnit(int unit, long double x) const {
-    auto rows = Rows();
-    if (unit < 0 || static_cast<std::size_t>(unit) >= rows.size())
-        return x;
-    const UnitRow& row = rows[static_cast<std::size_t>(unit)];
-    return row.reciprocal ? x * row.factor : x / row.factor;
-}
-
-void TVYRUnit::FillUnitNames(std::vector<std::string>& names) const {
-    for (const UnitRow& row : Rows())
-        names.emplace_back(row.name);
+    made->qualifiers = Split(qualifiers, '?');
+    quantity.FillUnitNames(form, made->unitNames);
+    for (const std::string& name : made->unitNames) {
+        made->fullNames.push_back(PutInQualifiers(name, made->qualifiers, false));
+        made->shortNames.push_back(PutInQualifiers(name, made->qualifiers, true));
+    }
+    known->emplace(Key{&quantity, form, made->text}, made);
+    return made;
 }
 
 long double TVYRUnit::ToStorage(int fromUnit, long double x) const {
+    int storage = StorageUnit();
     if (fromUnit == -1)
         fromUnit = m_displayUnit;
-    if (fromUnit == m_storageUnit)
+    if (fromUnit == storage)
         return x;
     if (fromUnit != 0)
         x = ToBaseUnit(fromUnit, x);
-    if (m_storageUnit != 0)
-        x = FromBaseUnit(m_storageUnit, x);
+    if (storage != 0)
+        x = FromBaseUnit(storage, x);
     return x;
 }
 
 long double TVYRUnit::FromStorage(int toUnit, long double x) const {
+    int storage = StorageUnit();
     if (toUnit == -1)
         toUnit = m_displayUnit;
-    if (toUnit == m_storageUnit)
+    if (toUnit == storage)
         return x;
-    if (m_storageUnit != 0)
-        x = ToBaseUnit(m_storageUnit, x);
+    if (storage != 0)
+        x = ToBaseUnit(storage, x);
     if (toUnit != 0)
         x = FromBaseUnit(toUnit, x);
     return x;
 }
 
-std::string TVYRUnit::UnitName(int index, bool shortName) const {
-    if (index < 0 || static_cast<std::size_t>(index) >= m_unitNames.size())
-        return "???";
-    const std::string& name = m_unitNames[static_cast<std::size_t>(index)];
-    std::string out;
-    std::size_t next = 0;
-    for (char c : name) {
-        if (c != '?') {
-            out += c;
-            continue;
-        }
-        if (!shortName && next < m_qualifiers.size())
-            out += m_qualifiers[next];
-        ++next;
-    }
-    return out;
+const std::string& TVYRUnit::UnitName(int index, bool shortName) const {
+    static const std::string unknown = "???";
+    const auto& names = shortName ? m_shared->shortNames : m_shared->fullNames;
+    if (index < 0 || static_cast<std::size_t>(index) >= names.size())
+        return unknown;
+    return names[static_cast<std::size_t>(index)];
 }
 
 void TVYRUnit::FillList(ChoiceList& list) const {
     list.clear();
-    for (std::size_t i = 0; i < m_unitNames.size(); ++i)
-        list.push_back({UnitName(static_cast<int>(i), false), static_cast<int>(i)});
+    for (std::size_t i = 0; i < m_shared->fullNames.size(); ++i)
+        list.push_back({m_shared->fullNames[i], static_cast<int>(i)});
 }
 
 std::string TVYRUnit::UnitSuffix() const {
-    if (m_displayUnit == m_storageUnit)
+    if (m_displayUnit == StorageUnit())
         return {};
     return "|" + DisplayUnitName(true);
 }
@@ -139,8 +193,9 @@ std::string TVYRUnit::ParseUnitSuffix(std::string_view text) {
     if (bar == std::string_view::npos)
         return std::string(text);
     std::string_view name = text.substr(bar + 1);
-    for (std::size_t i = 0; i < m_unitNames.size(); ++i) {
-        if (SameText(UnitName(static_cast<int>(i), true), name)) {
+    const auto& names = m_shared->shortNames;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (SameText(names[i], name)) {
             m_displayUnit = static_cast<int>(i);
             break;
         }
@@ -149,7 +204,7 @@ std::string TVYRUnit::ParseUnitSuffix(std::string_view text) {
 }
 
 int TVYRUnit::ListSelection(const ChoiceList& list) const {
-    for (int wanted : {m_displayUnit, m_storageUnit})
+    for (int wanted : {m_displayUnit, StorageUnit()})
         for (std::size_t i = 0; i < list.size(); ++i)
             if (list[i].object == wanted)
                 return static_cast<int>(i);
@@ -161,47 +216,49 @@ long double TVYRUnit::OwnerFactor(int kind, long double fallback) const {
     return element ? element->GetConversionFactor(kind, fallback) : fallback;
 }
 
-std::string TVYRUnit::OwnerIdent() const {
-    return m_owner ? m_owner->Ident() : std::string();
-}
-
-std::span<const TVYRUnit::UnitRow> TVYRUnitDistance::Rows() const {
+std::span<const UnitQuantity::UnitRow> TVYRUnitDistance::Rows() const {
     static constexpr UnitRow rows[] = {
         {"km", 1, false}, {"mile", kMile, false}, {"nautical mile", kNauticalMile, false}};
     return rows;
 }
 
-std::span<const TVYRUnit::UnitRow> TVYRUnitMass::Rows() const {
+std::span<const UnitQuantity::UnitRow> TVYRUnitMass::Rows() const {
     // The fourth unit, Nm³, converts by the density and is handled below.
     static constexpr UnitRow rows[] = {
         {"kg", 1, false}, {"Tonnes", 1000, false}, {"grams", 1.0L / 1000, false}};
     return rows;
 }
 
-void TVYRUnitMass::FillUnitNames(std::vector<std::string>& names) const {
-    TVYRUnit::FillUnitNames(names);
-    PropertyOwner* element = Owner() ? Owner()->Owner() : nullptr;
-    std::string ident = OwnerIdent();
-    if (element && element->GetScheme() == SchemeCode::Irish &&
-        (SameText(ident, "FuelQuantityOutput") || SameText(ident, "FuelQuantity")))
+int TVYRUnitMass::Form(const TVYRfloatWithUnit& owner) const {
+    PropertyOwner* element = owner.Owner();
+    const std::string& ident = owner.Ident();
+    return element && element->GetScheme() == SchemeCode::Irish &&
+                   (SameText(ident, "FuelQuantityOutput") || SameText(ident, "FuelQuantity"))
+               ? 1
+               : 0;
+}
+
+void TVYRUnitMass::FillUnitNames(int form, std::vector<std::string>& names) const {
+    UnitQuantity::FillUnitNames(form, names);
+    if (form == 1)
         names.emplace_back("Nm\xC2\xB3");
 }
 
-long double TVYRUnitMass::ToBaseUnit(int unit, long double x) const {
-    if (unit != 3 || UnitNames().size() < 4)
-        return TVYRUnit::ToBaseUnit(unit, x);
-    return x * OwnerFactor(kDensity, 1.0L) * 1000;
+long double TVYRUnitMass::ToBaseUnit(const TVYRUnit& unit, int index, long double x) const {
+    if (index != 3 || unit.UnitNames().size() < 4)
+        return UnitQuantity::ToBaseUnit(unit, index, x);
+    return x * unit.OwnerFactor(kDensity, 1.0L) * 1000;
 }
 
-long double TVYRUnitMass::FromBaseUnit(int unit, long double x) const {
-    if (unit != 3 || UnitNames().size() < 4)
-        return TVYRUnit::FromBaseUnit(unit, x);
-    long double density = OwnerFactor(kDensity, 1.0L);
+long double TVYRUnitMass::FromBaseUnit(const TVYRUnit& unit, int index, long double x) const {
+    if (index != 3 || unit.UnitNames().size() < 4)
+        return UnitQuantity::FromBaseUnit(unit, index, x);
+    long double density = unit.OwnerFactor(kDensity, 1.0L);
     // A missing density gives 0 rather than an infinite quantity.
     return density == 0 ? 0.0L : x / 1000 / density;
 }
 
-std::span<const TVYRUnit::UnitRow> TVYRUnitMassPerMass::Rows() const {
+std::span<const UnitQuantity::UnitRow> TVYRUnitMassPerMass::Rows() const {
     static constexpr UnitRow rows[] = {{"kg?/kg?", 1, false},
                                        {"Tonnes?/Tonnes?", 1, false},
                                        {"kg?/Tonnes?", 1.0L / 1000, false},
@@ -210,7 +267,7 @@ std::span<const TVYRUnit::UnitRow> TVYRUnitMassPerMass::Rows() const {
     return rows;
 }
 
-std::span<const TVYRUnit::UnitRow> TVYRUnitMassPerMassForCoproducts::Rows() const {
+std::span<const UnitQuantity::UnitRow> TVYRUnitMassPerMassForCoproducts::Rows() const {
     static constexpr UnitRow rows[] = {{"kg?/kg?", 1, false},
                                        {"Tonnes?/Tonnes?", 1, false},
                                        {"kg?/Tonnes?", 1.0L / 1000, false},
@@ -219,7 +276,7 @@ std::span<const TVYRUnit::UnitRow> TVYRUnitMassPerMassForCoproducts::Rows() cons
     return rows;
 }
 
-std::span<const TVYRUnit::UnitRow> TVYRUnitMassPerMassForCoproducts2::Rows() const {
+std::span<const UnitQuantity::UnitRow> TVYRUnitMassPerMassForCoproducts2::Rows() const {
     static constexpr UnitRow rows[] = {{"kg?/kg?", 1, false},
                                        {"Tonnes?/Tonnes?", 1, false},
                                        {"kg?/Tonnes?", 1.0L / 1000, false},
@@ -228,7 +285,7 @@ std::span<const TVYRUnit::UnitRow> TVYRUnitMassPerMassForCoproducts2::Rows() con
     return rows;
 }
 
-std::span<const TVYRUnit::UnitRow> TVYRUnitGazMassPerMass::Rows() const {
+std::span<const UnitQuantity::UnitRow> TVYRUnitGazMassPerMass::Rows() const {
     // Unit 1 converts by the heating value and is handled below.
     static constexpr UnitRow rows[] = {{"Tonnes?/Tonnes?", 1, false},
                                        {"MJ?/Tonnes?", 1, false},
@@ -236,59 +293,66 @@ std::span<const TVYRUnit::UnitRow> TVYRUnitGazMassPerMass::Rows() const {
     return rows;
 }
 
-long double TVYRUnitGazMassPerMass::HeatingValue() const {
-    bool plant = Owner() && Owner()->Owner() && SameText(OwnerIdent(), "PlantYield");
-    return OwnerFactor(plant ? kPlantHeatingValue : kHeatingValue, 1.0L);
+int TVYRUnitGazMassPerMass::Form(const TVYRfloatWithUnit& owner) const {
+    return SameText(owner.Ident(), "PlantYield") ? 1 : 0;
 }
 
-long double TVYRUnitGazMassPerMass::ToBaseUnit(int unit, long double x) const {
-    if (unit != 1)
-        return TVYRUnit::ToBaseUnit(unit, x);
-    long double value = HeatingValue();
+long double TVYRUnitGazMassPerMass::HeatingValue(const TVYRUnit& unit) {
+    bool plant = unit.Shared().form == 1;
+    return unit.OwnerFactor(plant ? kPlantHeatingValue : kHeatingValue, 1.0L);
+}
+
+long double TVYRUnitGazMassPerMass::ToBaseUnit(const TVYRUnit& unit, int index,
+                                               long double x) const {
+    if (index != 1)
+        return UnitQuantity::ToBaseUnit(unit, index, x);
+    long double value = HeatingValue(unit);
     // A missing heating value gives 0 rather than an infinite ratio.
     return value == 0 ? 0.0L : x / value / 1000;
 }
 
-long double TVYRUnitGazMassPerMass::FromBaseUnit(int unit, long double x) const {
-    if (unit != 1)
-        return TVYRUnit::FromBaseUnit(unit, x);
-    return x * (HeatingValue() * 1000);
+long double TVYRUnitGazMassPerMass::FromBaseUnit(const TVYRUnit& unit, int index,
+                                                 long double x) const {
+    if (index != 1)
+        return UnitQuantity::FromBaseUnit(unit, index, x);
+    return x * (HeatingValue(unit) * 1000);
 }
 
-std::span<const TVYRUnit::UnitRow> TVYRUnitMassPerArea::Rows() const {
+std::span<const UnitQuantity::UnitRow> TVYRUnitMassPerArea::Rows() const {
     static constexpr UnitRow rows[] = {
         {"kg?/ha?", 1, false}, {"Tonnes?/ha?", 1000, false}, {"grams?/ha?", 1.0L / 1000, false}};
     return rows;
 }
 
-std::span<const TVYRUnit::UnitRow> TVYRUnitEnergyPerDistance::Rows() const {
+std::span<const UnitQuantity::UnitRow> TVYRUnitEnergyPerDistance::Rows() const {
     static constexpr UnitRow rows[] = {{"MJ?/?km", 1, false},
                                        {"MJ?/?mile", 1 / kMile, false},
                                        {"MJ?/?nautical mile", 1 / kNauticalMile, false}};
     return rows;
 }
 
-std::span<const TVYRUnit::UnitRow> TVYRUnitFuelPerArea::Rows() const {
+std::span<const UnitQuantity::UnitRow> TVYRUnitFuelPerArea::Rows() const {
     // Unit 2 converts by the energy per litre and is handled below.
     static constexpr UnitRow rows[] = {
         {"MJ?/ha?", 1, false}, {"kJ?/ha?", 1.0L / 1000, false}, {"l?/ha?", 1, false}};
     return rows;
 }
 
-long double TVYRUnitFuelPerArea::ToBaseUnit(int unit, long double x) const {
-    if (unit != 2)
-        return TVYRUnit::ToBaseUnit(unit, x);
-    return x * OwnerFactor(kEnergyPerLitre, 0.0L);
+long double TVYRUnitFuelPerArea::ToBaseUnit(const TVYRUnit& unit, int index, long double x) const {
+    if (index != 2)
+        return UnitQuantity::ToBaseUnit(unit, index, x);
+    return x * unit.OwnerFactor(kEnergyPerLitre, 0.0L);
 }
 
-long double TVYRUnitFuelPerArea::FromBaseUnit(int unit, long double x) const {
-    if (unit != 2)
-        return TVYRUnit::FromBaseUnit(unit, x);
-    long double perLitre = OwnerFactor(kEnergyPerLitre, 0.0L);
+long double TVYRUnitFuelPerArea::FromBaseUnit(const TVYRUnit& unit, int index,
+                                              long double x) const {
+    if (index != 2)
+        return UnitQuantity::FromBaseUnit(unit, index, x);
+    long double perLitre = unit.OwnerFactor(kEnergyPerLitre, 0.0L);
     return perLitre == 0 ? 0.0L : x / perLitre;
 }
 
-std::span<const TVYRUnit::UnitRow> TVYRUnitEnergyPerMass::Rows() const {
+std::span<const UnitQuantity::UnitRow> TVYRUnitEnergyPerMass::Rows() const {
     static constexpr UnitRow rows[] = {
         {"MJ?/Tonnes?", 1, false},       {"MJ?/kg?", 1000, false},
         {"kWh?/Tonnes?", kKWh, true},    {"MWh?/Tonnes?", kMWh, true},
@@ -296,14 +360,14 @@ std::span<const TVYRUnit::UnitRow> TVYRUnitEnergyPerMass::Rows() const {
     return rows;
 }
 
-std::span<const TVYRUnit::UnitRow> TVYRUnitEnergyPerVolume::Rows() const {
+std::span<const UnitQuantity::UnitRow> TVYRUnitEnergyPerVolume::Rows() const {
     static constexpr UnitRow rows[] = {{"MJ?/m\xC2\xB3?", 1, false},
                                        {"kWh?/m\xC2\xB3?", kKWh, true},
                                        {"MWh?/m\xC2\xB3?", kMWh, true}};
     return rows;
 }
 
-std::span<const TVYRUnit::UnitRow> TVYRUnitMassPerVolume::Rows() const {
+std::span<const UnitQuantity::UnitRow> TVYRUnitMassPerVolume::Rows() const {
     static constexpr UnitRow rows[] = {{"kg?/m\xC2\xB3?", 1, false},
                                        {"Tonnes?/m\xC2\xB3?", 1000, false},
                                        {"kg?/liter?", 1000, false},
@@ -311,40 +375,41 @@ std::span<const TVYRUnit::UnitRow> TVYRUnitMassPerVolume::Rows() const {
     return rows;
 }
 
-std::span<const TVYRUnit::UnitRow> TVYRUnitEnergyPerEnergy::Rows() const {
+std::span<const UnitQuantity::UnitRow> TVYRUnitEnergyPerEnergy::Rows() const {
     static constexpr UnitRow rows[] = {{"MJ?/MJ?", 1, false}, {"kJ?/MJ?", 1.0L / 1000, false}};
     return rows;
 }
 
-std::span<const TVYRUnit::UnitRow> TVYRUnitMassPerEnergy::Rows() const {
+std::span<const UnitQuantity::UnitRow> TVYRUnitMassPerEnergy::Rows() const {
     static constexpr UnitRow rows[] = {
         {"kg?/MJ?", 1, false}, {"grams?/MJ?", 1.0L / 1000, false}, {"Tonnes?/MJ?", 1000, false}};
     return rows;
 }
 
-std::span<const TVYRUnit::UnitRow> TVYRUnitMassPerBiofuel::Rows() const {
+std::span<const UnitQuantity::UnitRow> TVYRUnitMassPerBiofuel::Rows() const {
     static constexpr UnitRow rows[] = {{"kg?/Tonnes(biofuel)", 1, false},
                                        {"Tonnes?/Tonnes(biofuel)", 1000, false},
                                        {"kg?/kg(biofuel)", 1000, false}};
     return rows;
 }
 
-std::span<const TVYRUnit::UnitRow> TVYRUnitEnergyPerBiofuel::Rows() const {
+std::span<const UnitQuantity::UnitRow> TVYRUnitEnergyPerBiofuel::Rows() const {
     static constexpr UnitRow rows[] = {{"MJ?/Tonnes(output)", 1, false},
                                        {"kJ?/Tonnes(output)", 1.0L / 1000, false}};
     return rows;
 }
 
-std::span<const TVYRUnit::UnitRow> TVYRUnitVolumeOfFuelProduced::Rows() const {
+std::span<const UnitQuantity::UnitRow> TVYRUnitVolumeOfFuelProduced::Rows() const {
     // Unit 2 converts by the density and is handled below.
     static constexpr UnitRow rows[] = {
         {"m\xC2\xB3", 1, false}, {"l", 1000, true}, {"Tonnes", 1, false}};
     return rows;
 }
 
-long double TVYRUnitVolumeOfFuelProduced::ToBaseUnit(int unit, long double x) const {
+long double TVYRUnitVolumeOfFuelProduced::ToBaseUnit(const TVYRUnit& unit, int index,
+                                                     long double x) const {
     long double divisor;
-    switch (unit) {
+    switch (index) {
     case 0:
         divisor = 1;
         break;
@@ -352,7 +417,7 @@ long double TVYRUnitVolumeOfFuelProduced::ToBaseUnit(int unit, long double x) co
         divisor = 1000;
         break;
     case 2:
-        divisor = OwnerFactor(kDensity, 1.0L);
+        divisor = unit.OwnerFactor(kDensity, 1.0L);
         break;
     default:
         return x;
@@ -360,15 +425,16 @@ long double TVYRUnitVolumeOfFuelProduced::ToBaseUnit(int unit, long double x) co
     return divisor == 0 ? x : x / divisor;
 }
 
-long double TVYRUnitVolumeOfFuelProduced::FromBaseUnit(int unit, long double x) const {
-    if (unit == 1)
+long double TVYRUnitVolumeOfFuelProduced::FromBaseUnit(const TVYRUnit& unit, int index,
+                                                       long double x) const {
+    if (index == 1)
         return x * 1000;
-    if (unit == 2)
-        return x * OwnerFactor(kDensity, 1.0L);
+    if (index == 2)
+        return x * unit.OwnerFactor(kDensity, 1.0L);
     return x;
 }
 
-std::span<const TVYRUnit::UnitRow> TVYRUnitMoneyPerMass::Rows() const {
+std::span<const UnitQuantity::UnitRow> TVYRUnitMoneyPerMass::Rows() const {
     static constexpr UnitRow rows[] = {
         {"value/kg?", 1, false}, {"value/g?", 1000, false}, {"value/t?", 1.0L / 1000, false}};
     return rows;

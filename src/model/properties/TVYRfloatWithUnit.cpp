@@ -8,27 +8,27 @@ TVYRfloatWithUnit::TVYRfloatWithUnit(PropertyOwner* owner, std::string caption, 
                                      int precision, std::string_view tolerance,
                                      std::string_view unitDescription, TVYRUnitClass unitClass)
     : TVYRfloat(owner, std::move(caption), std::move(ident), precision, tolerance),
-      m_unit(unitClass(this, unitDescription)) {}
+      m_unit(this, unitClass(*this, unitDescription)) {}
 
 std::string TVYRfloatWithUnit::GetDefaultValueAsString(const NumberFormat& format) const {
-    return TVYRfloat::GetDefaultValueAsString(format) + " " + m_unit->StorageUnitName();
+    return TVYRfloat::GetDefaultValueAsString(format) + " " + m_unit.StorageUnitName();
 }
 
 Variant TVYRfloatWithUnit::GetDisplayValue() const {
-    return m_unit->FromStorage(-1, Value());
+    return m_unit.FromStorage(-1, Value());
 }
 
 void TVYRfloatWithUnit::SetDisplayValue(const Variant& value) {
-    SetActual(m_unit->ToStorage(-1, VariantToFloat(value)));
+    SetActual(m_unit.ToStorage(-1, VariantToFloat(value)));
 }
 
 std::string TVYRfloatWithUnit::GetXmlText() const {
     std::string number = IsDefault() ? std::string() : FormatGeneral(Value());
-    return number + m_unit->UnitSuffix();
+    return number + m_unit.UnitSuffix();
 }
 
 void TVYRfloatWithUnit::SetFromXmlText(std::string_view text) {
-    std::string number = m_unit->ParseUnitSuffix(text);
+    std::string number = m_unit.ParseUnitSuffix(text);
     if (number.empty()) {
         MakeDefault();
         return;
@@ -37,18 +37,18 @@ void TVYRfloatWithUnit::SetFromXmlText(std::string_view text) {
 }
 
 bool TVYRfloatWithUnit::ResetToDefault() {
-    m_unit->SetDisplayUnit(m_unit->InitialDisplayUnit());
+    m_unit.SetDisplayUnit(m_unit.InitialDisplayUnit());
     return TVYRfloat::ResetToDefault();
 }
 
 std::string TVYRfloatWithUnit::GetDisplayText(bool shortName, const NumberFormat& format) const {
-    return FormatRounded(m_unit->FromStorage(-1, Value()), Precision(), format) + " " +
-           m_unit->DisplayUnitName(shortName);
+    return FormatRounded(m_unit.FromStorage(-1, Value()), Precision(), format) + " " +
+           m_unit.DisplayUnitName(shortName);
 }
 
 void TVYRfloatWithUnit::ChangeDisplayUnit(int unit) {
     Variant shown = GetDisplayValue();
-    m_unit->SetDisplayUnit(unit);
+    m_unit.SetDisplayUnit(unit);
     SetDisplayValue(shown);
     SetCalcDefault(false);
 }

@@ -3,8 +3,6 @@
 #include "model/properties/TVYRUnit.h"
 #include "model/properties/TVYRfloat.h"
 
-#include <memory>
-
 namespace quillon {
 
 // A number property with a unit of measure: held in the unit's storage unit, shown and typed in
@@ -12,7 +10,7 @@ namespace quillon {
 class TVYRfloatWithUnit : public TVYRfloat {
 public:
     // A number with unit: precision and tolerance as for TVYRfloat, then the unit description
-    // ("2:(CO2e)?(feedstock)") and the unit class that creates the unit object.
+    // ("2:(CO2e)?(feedstock)") and the unit class that gives its shared description.
     TVYRfloatWithUnit(PropertyOwner* owner, std::string caption, std::string ident, int precision,
                       std::string_view tolerance, std::string_view unitDescription,
                       TVYRUnitClass unitClass);
@@ -44,11 +42,12 @@ public:
     // Switches the display unit keeping the number shown, which makes the value actual.
     void ChangeDisplayUnit(int unit);
 
-    // The unit object, owned by the property.
-    TVYRUnit& Unit() const { return *m_unit; }
+    // The units of the property.
+    TVYRUnit& Unit() { return m_unit; }
+    const TVYRUnit& Unit() const { return m_unit; }
 
 private:
-    std::unique_ptr<TVYRUnit> m_unit;
+    TVYRUnit m_unit;
 };
 
 } // namespace quillon
