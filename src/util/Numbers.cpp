@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -29,6 +30,56 @@ void DecimalDigits(long double value, int significant, std::string& digits, int&
     exponent = std::atoi(p + 1);
     while (digits.size() > 1 && digits.back() == '0')
         digits.pop_back();
+}
+
+// Whole powers of ten that a long double holds exactly (5^27 < 2^64).
+constexpr long double kExactPowersOfTen[] = {
+    1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
+    1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
+    1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+constexpr int kMaxExactPower = 27;
+constexpr bool kExactPowersHold = std::numeric_limits<long double>::digits >= 64;
+
+// Reads [sign]digits[.digits] of at most 19 significant digits and at most 27 decimals, the form
+// nearly every number of a file has: the digits make a whole number held exactly and so does the
+// power of ten, and one division rounds their quotient as the full conversion does. False (value
+// untouched) for every other form, which the full conversion then reads.
+bool TryParsePlainDecimal(std::string_view s, long double& value) {
+    if constexpr (!kExactPowersHold)
+        return false;
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        negative = s[i++] == '-';
+    std::uint64_t digits = 0;
+    int significant = 0, decimals = 0;
+    bool any = false, point = false;
+    for (; i < s.size(); ++i) {
+        char c = s[i];
+        if (c == '.') {
+            if (point)
+                return false;
+            point = true;
+            continue;
+        }
+        if (c < '0' || c > '9')
+            return false;
+        any = true;
+        if (point)
+            ++decimals;
+        if (digits == 0 && c == '0')
+            continue;
+        if (++significant > 19)
+            return false;
+        digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    if (!any || decimals > kMaxExactPower)
+        return false;
+    long double v = static_cast<long double>(digits);
+    if (decimals > 0)
+        v /= kExactPowersOfTen[decimals];
+    value = negative ? -v : v;
+    return true;
 }
 
 } // namespace
@@ -95,6 +146,8 @@ bool TryParseFloat(std::string_view text, long double& value) {
         --e;
     if (b == e)
         return false;
+    if (TryParsePlainDecimal(text.substr(b, e - b), value))
+        return true;
     std::string s(text.substr(b, e - b));
     // Only sign, digits, one ".", and an exponent: no hexadecimal, no "inf" or "nan".
     std::size_t i = 0;
@@ -168,7 +221,9 @@ long double RoundHalfAway(long double value, int decimals) {
         return value;
     long double clean = value;
     TryParseFloat(FormatGeneral(value), clean);
-    long double scale = std::pow(10.0L, decimals);
+    long double scale = decimals >= 0 && decimals <= kMaxExactPower
+                            ? kExactPowersOfTen[decimals]
+                            : std::pow(10.0L, decimals);
     return std::roundl(clean * scale) / scale;
 }
 

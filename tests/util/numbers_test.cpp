@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <clocale>
+#include <cmath>
+#include <random>
+#include <string>
 
 using namespace quillon;
 
@@ -49,6 +53,41 @@ TEST(Numbers, ParsingAcceptsOnlyDotNumbers) {
         }
     }
     EXPECT_THROW(ParseFloat("x"), ParseError);
+}
+
+TEST(Numbers, PlainDecimalsReadAsTheFullConversion) {
+    // Plain decimals take a short way; it must give the very number the full conversion gives,
+    // sign of zero included, up to the digits where the short way hands over.
+    auto full = [](const std::string& text) {
+        long double v = 0;
+        const char* first = text.c_str() + (text[0] == '+' ? 1 : 0);
+        std::from_chars(first, text.c_str() + text.size(), v);
+        return v;
+    };
+    auto same = [&](const std::string& text) {
+        long double v = -1;
+        long double expected = full(text);
+        ASSERT_TRUE(TryParseFloat(text, v)) << text;
+        EXPECT_TRUE(v == expected && std::signbit(v) == std::signbit(expected)) << text;
+    };
+    for (const char* text :
+         {"0", "-0", "-0.000", "+7", "5.", ".5", "007.250", "0.1", "0.3", "-2.675",
+          "9999999999999999999", "18446744073709551615", "99999999999999999999",
+          "1234567890123456789.5", "0.1234567890123456789", "0.000000000000000000000000001",
+          "0.0000000000000000000000000001", "123456.7890123456789012345678"})
+        same(text);
+    std::mt19937_64 random(30);
+    for (int n = 0; n < 20000; ++n) {
+        std::string text = random() % 4 == 0 ? "-" : "";
+        int digits = 1 + static_cast<int>(random() % 22);
+        int point = static_cast<int>(random() % (digits + 1));
+        for (int i = 0; i < digits; ++i) {
+            if (i == point)
+                text += '.';
+            text += static_cast<char>('0' + random() % 10);
+        }
+        same(text);
+    }
 }
 
 TEST(Numbers, RoundingModes) {
