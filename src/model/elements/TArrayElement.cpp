@@ -78,8 +78,10 @@ std::unique_ptr<TArrayElement> TArrayElement::Create(const RowClassInfo& rowClas
                                                      TVYRElement* owner) {
     std::unique_ptr<TArrayElement> row = rowClass.create(owner);
     row->m_rowClass = &rowClass;
+    row->ReserveAsClass();
     row->CreateProperties();
     row->LinkProperties();
+    row->RememberAsClass();
     return row;
 }
 

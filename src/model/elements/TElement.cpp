@@ -37,6 +37,7 @@ std::unique_ptr<TElement> TElement::Construct(std::unique_ptr<TElement> element,
                                               DefaultsMode defaultsMode) {
     TElement* e = element.get();
     e->m_parent = parent;
+    e->ReserveAsClass();
     e->CreateProperties();
     e->LinkProperties();
     e->CreateStandardProperties();
@@ -50,6 +51,7 @@ std::unique_ptr<TElement> TElement::Construct(std::unique_ptr<TElement> element,
     else if (defaultsMode == DefaultsMode::KeepActual)
         e->ApplyDefaults(false);
     e->AfterCreate();
+    e->RememberAsClass();
     return element;
 }
 

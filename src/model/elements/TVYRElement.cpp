@@ -5,6 +5,7 @@
 #include "util/Error.h"
 #include "util/Text.h"
 
+#include <atomic>
 #include <cmath>
 #include <mutex>
 #include <typeindex>
@@ -14,21 +15,70 @@ namespace quillon {
 
 TVYRElement::TVYRElement(TVYRElement* parent) : m_parent(parent) {}
 
-TVYRElement::~TVYRElement() = default;
+TVYRElement::~TVYRElement() {
+    // The arrays (with their rows) go before the properties, whose hooks they may name.
+    for (auto& entry : m_arrays)
+        delete entry.second;
+    for (TVYRProperty* p : m_properties)
+        delete p;
+}
 
-// The idents of the properties of one class in order, and the first position of each.
-struct TVYRElement::ClassIndex {
+// The counts are what the last element of the class made, a hint for the next; the index of
+// the properties by ident is made from the first element that looks a property up.
+struct TVYRElement::ClassShape {
+    std::atomic<std::size_t> properties{0};
+    std::atomic<std::size_t> arrays{0};
+    bool indexed = false;
     std::vector<std::string> idents;
     std::unordered_map<std::string, int, CaseHash, CaseEqual> position;
 };
 
+namespace {
+
+// Guards the table of class shapes and the making of their indexes.
+std::mutex& ShapeMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+} // namespace
+
+const TVYRElement::ClassShape& TVYRElement::Shape() const {
+    if (!m_shape) {
+        static std::unordered_map<std::type_index, std::unique_ptr<ClassShape>> shapes;
+        std::lock_guard<std::mutex> lock(ShapeMutex());
+        auto& slot = shapes[std::type_index(typeid(*this))];
+        if (!slot)
+            slot = std::make_unique<ClassShape>();
+        m_shape = slot.get();
+    }
+    return *m_shape;
+}
+
+void TVYRElement::ReserveAsClass() {
+    // Asked once the element is made, so that the shape is that of its own class.
+    m_shape = nullptr;
+    m_indexChecked = false;
+    const ClassShape& shape = Shape();
+    m_properties.reserve(shape.properties.load(std::memory_order_relaxed));
+    m_arrays.reserve(shape.arrays.load(std::memory_order_relaxed));
+}
+
+void TVYRElement::RememberAsClass() const {
+    auto& shape = const_cast<ClassShape&>(Shape());
+    shape.properties.store(m_properties.size(), std::memory_order_relaxed);
+    shape.arrays.store(m_arrays.size(), std::memory_order_relaxed);
+}
+
 TVYRProperty* TVYRElement::AddProperty(std::unique_ptr<TVYRProperty> property) {
     TVYRProperty* p = property.get();
-    m_owned.push_back(std::move(property));
-    if (!p->Ident().empty()) {
-        m_properties.push_back(p);
-        m_indexChecked = false;
+    if (p->Ident().empty()) {
+        m_unregistered.push_back(std::move(property));
+        return p;
     }
+    m_properties.push_back(p);
+    static_cast<void>(property.release());
+    m_indexChecked = false;
     return p;
 }
 
@@ -36,26 +86,23 @@ TVYRProperty* TVYRElement::FindProperty(std::string_view ident) const {
     if (!m_indexChecked) {
         // One index per class instead of one per element: elements of a class make the same
         // properties, and one that made others searches its own.
-        static std::mutex mutex;
-        static std::unordered_map<std::type_index, std::unique_ptr<ClassIndex>> indexes;
-        std::lock_guard<std::mutex> lock(mutex);
-        auto& slot = indexes[std::type_index(typeid(*this))];
-        if (!slot) {
-            slot = std::make_unique<ClassIndex>();
+        auto& shape = const_cast<ClassShape&>(Shape());
+        std::lock_guard<std::mutex> lock(ShapeMutex());
+        if (!shape.indexed) {
             for (std::size_t i = 0; i < m_properties.size(); ++i) {
-                slot->idents.push_back(m_properties[i]->Ident());
-                slot->position.emplace(m_properties[i]->Ident(), static_cast<int>(i));
+                shape.idents.push_back(m_properties[i]->Ident());
+                shape.position.emplace(m_properties[i]->Ident(), static_cast<int>(i));
             }
+            shape.indexed = true;
         }
-        m_classIndex = slot.get();
-        m_indexFits = m_classIndex->idents.size() == m_properties.size();
+        m_indexFits = shape.idents.size() == m_properties.size();
         for (std::size_t i = 0; m_indexFits && i < m_properties.size(); ++i)
-            m_indexFits = m_classIndex->idents[i] == m_properties[i]->Ident();
+            m_indexFits = shape.idents[i] == m_properties[i]->Ident();
         m_indexChecked = true;
     }
     if (m_indexFits) {
-        auto it = m_classIndex->position.find(ident);
-        if (it == m_classIndex->position.end())
+        auto it = m_shape->position.find(ident);
+        if (it == m_shape->position.end())
             return nullptr;
         TVYRProperty* p = m_properties[static_cast<std::size_t>(it->second)];
         if (SameText(p->Ident(), ident))
@@ -68,9 +115,9 @@ TVYRProperty* TVYRElement::FindProperty(std::string_view ident) const {
 }
 
 TVYRArray* TVYRElement::AddArray(std::string_view name, const RowClassInfo& rowClass) {
-    m_ownedArrays.push_back(std::make_unique<TVYRArray>(this, rowClass));
-    m_arrays.emplace_back(std::string(name), m_ownedArrays.back().get());
-    return m_ownedArrays.back().get();
+    auto array = std::make_unique<TVYRArray>(this, rowClass);
+    m_arrays.emplace_back(std::string(name), array.get());
+    return array.release();
 }
 
 TVYRArray* TVYRElement::FindArray(std::string_view name) const {

@@ -98,6 +98,12 @@ public:
 protected:
     explicit TVYRElement(TVYRElement* parent);
 
+    // Makes room for as many properties and arrays as the last element of this class made, so
+    // that registering them costs one allocation each instead of a growing vector.
+    void ReserveAsClass();
+    // Remembers how many properties and arrays this element made for the next of its class.
+    void RememberAsClass() const;
+
     // Writes properties and (for tree nodes) arrays into node.
     void WritePropertiesAndArrays(pugi::xml_node node, XmlFlags flags, bool withArrays);
     // Reads the "prop" child's array element into the array.
@@ -106,16 +112,20 @@ protected:
     TVYRElement* m_parent;
 
 private:
-    std::vector<std::unique_ptr<TVYRProperty>> m_owned;
+    // What the elements of one class share; one per class, alive to the end of the process.
+    struct ClassShape;
+    const ClassShape& Shape() const;
+
+    // The properties without an Ident: owned, not registered.
+    std::vector<std::unique_ptr<TVYRProperty>> m_unregistered;
+    // The registered properties, owned (freed by ~TVYRElement in this order).
     std::vector<TVYRProperty*> m_properties;
-    // The index of the properties by ident that the elements of this class share (made from
-    // the first that asks); it answers for this element while m_indexFits says its properties
-    // are those the index was made from, in the same order.
-    struct ClassIndex;
-    mutable const ClassIndex* m_classIndex = nullptr;
+    mutable const ClassShape* m_shape = nullptr;
+    // Whether the class's index of the properties answers for this element: its properties are
+    // those the index was made from, in the same order.
     mutable bool m_indexChecked = false;
     mutable bool m_indexFits = false;
-    std::vector<std::unique_ptr<TVYRArray>> m_ownedArrays;
+    // The arrays with their names, owned (freed by ~TVYRElement).
     std::vector<std::pair<std::string, TVYRArray*>> m_arrays;
 };
 
