@@ -43,9 +43,50 @@ TVYRProperty::Links& TVYRProperty::EnsureLinks() {
     return *m_links;
 }
 
-const TVYRProperty::Links& TVYRProperty::LinksOrNone() const {
-    static const Links none;
-    return m_links ? *m_links : none;
+TVYRProperty::RareLinks& TVYRProperty::EnsureRareLinks() {
+    Links& links = EnsureLinks();
+    if (!links.rare)
+        links.rare = std::make_unique<RareLinks>();
+    return *links.rare;
+}
+
+const TVYRProperty::RareLinks& TVYRProperty::RareLinksOrNone() const {
+    static const RareLinks none;
+    return HasRareLinks() ? *m_links->rare : none;
+}
+
+const std::vector<TVYRProperty*>& TVYRProperty::Dependants() const {
+    static const std::vector<TVYRProperty*> none;
+    return m_links ? m_links->dependants : none;
+}
+
+const std::vector<PropertyArray*>& TVYRProperty::DependantArrays() const {
+    return RareLinksOrNone().dependantArrays;
+}
+
+const std::vector<RelatedInput>& TVYRProperty::RelatedInputs() const {
+    return RareLinksOrNone().relatedInputs;
+}
+
+void TVYRProperty::SetOnCalcDefault(CalcDefaultHook hook) {
+    // Unbinding what was never bound makes no links.
+    if (hook || m_links)
+        EnsureLinks().onCalcDefault = std::move(hook);
+}
+
+void TVYRProperty::SetOnCheckRelated(CheckRelatedHook hook) {
+    if (hook || HasRareLinks())
+        EnsureRareLinks().onCheckRelated = std::move(hook);
+}
+
+void TVYRProperty::SetOnWarning(WarningHook hook) {
+    if (hook || HasRareLinks())
+        EnsureRareLinks().onWarning = std::move(hook);
+}
+
+void TVYRProperty::SetOnInfoPart(InfoPartHook hook) {
+    if (hook || HasRareLinks())
+        EnsureRareLinks().onInfoPart = std::move(hook);
 }
 
 Variant TVYRProperty::CalcDefault() const {
@@ -66,7 +107,7 @@ void TVYRProperty::SetDefaultSource(std::string_view magnitude, std::string_view
 }
 
 std::string TVYRProperty::GetDefaultInfo(const NumberFormat& format) const {
-    const InfoPartHook& reword = LinksOrNone().onInfoPart;
+    const InfoPartHook& reword = RareLinksOrNone().onInfoPart;
     auto part = [this, &reword](int index, std::string text) {
         if (reword)
             reword(*this, index, text);
@@ -177,9 +218,9 @@ void TVYRProperty::ReadXmlValue(std::string_view text) {
 }
 
 bool TVYRProperty::CommonWarning(std::string& text) const {
-    if (!m_links)
+    if (!HasRareLinks())
         return false;
-    const Links& links = *m_links;
+    const RareLinks& links = *m_links->rare;
     if (links.onWarning) {
         std::string hookText;
         if (links.onWarning(*this, hookText)) {
@@ -245,7 +286,7 @@ void TVYRProperty::AddDependant(TVYRProperty* p) {
 void TVYRProperty::AddDependantArray(PropertyArray* array) {
     if (!array)
         return;
-    std::vector<PropertyArray*>& arrays = EnsureLinks().dependantArrays;
+    std::vector<PropertyArray*>& arrays = EnsureRareLinks().dependantArrays;
     if (std::find(arrays.begin(), arrays.end(), array) == arrays.end())
         arrays.push_back(array);
 }
@@ -253,7 +294,7 @@ void TVYRProperty::AddDependantArray(PropertyArray* array) {
 void TVYRProperty::AddRelatedInput(PropertyArray* array, const std::string& name) {
     if (!array || array->ArrayOwner() != m_owner)
         return;
-    std::vector<RelatedInput>& inputs = EnsureLinks().relatedInputs;
+    std::vector<RelatedInput>& inputs = EnsureRareLinks().relatedInputs;
     bool listed = std::any_of(inputs.begin(), inputs.end(),
                               [&](const RelatedInput& input) { return input.array == array; });
     if (listed)
@@ -265,7 +306,7 @@ void TVYRProperty::AddRelatedInput(PropertyArray* array, const std::string& name
 void TVYRProperty::AddRelatedInput(TVYRProperty* property, const std::string& name) {
     if (!property || property == this || property->m_owner != m_owner)
         return;
-    std::vector<RelatedInput>& inputs = EnsureLinks().relatedInputs;
+    std::vector<RelatedInput>& inputs = EnsureRareLinks().relatedInputs;
     bool listed = std::any_of(inputs.begin(), inputs.end(), [&](const RelatedInput& input) {
         return input.property == property;
     });

@@ -210,39 +210,25 @@ public:
     PropertyOwner* Owner() const { return m_owner; }
 
     // The properties whose stored default follows this one.
-    const std::vector<TVYRProperty*>& Dependants() const { return LinksOrNone().dependants; }
+    const std::vector<TVYRProperty*>& Dependants() const;
 
     // The row tables that the editors redraw after this property changes.
-    const std::vector<PropertyArray*>& DependantArrays() const {
-        return LinksOrNone().dependantArrays;
-    }
+    const std::vector<PropertyArray*>& DependantArrays() const;
 
     // The inputs whose actual data belong with this one.
-    const std::vector<RelatedInput>& RelatedInputs() const { return LinksOrNone().relatedInputs; }
+    const std::vector<RelatedInput>& RelatedInputs() const;
 
     // Binds the hook that computes the current default (empty to unbind).
-    void SetOnCalcDefault(CalcDefaultHook hook) {
-        if (hook || m_links)
-            EnsureLinks().onCalcDefault = std::move(hook);
-    }
+    void SetOnCalcDefault(CalcDefaultHook hook);
 
     // Binds the hook that replaces the related-inputs check.
-    void SetOnCheckRelated(CheckRelatedHook hook) {
-        if (hook || m_links)
-            EnsureLinks().onCheckRelated = std::move(hook);
-    }
+    void SetOnCheckRelated(CheckRelatedHook hook);
 
     // Binds the module-specific warning.
-    void SetOnWarning(WarningHook hook) {
-        if (hook || m_links)
-            EnsureLinks().onWarning = std::move(hook);
-    }
+    void SetOnWarning(WarningHook hook);
 
     // Binds the hook that rewords the default information.
-    void SetOnInfoPart(InfoPartHook hook) {
-        if (hook || m_links)
-            EnsureLinks().onInfoPart = std::move(hook);
-    }
+    void SetOnInfoPart(InfoPartHook hook);
 
     // True when a hook computes the current default.
     bool HasCalcDefault() const { return m_links && m_links->onCalcDefault; }
@@ -297,23 +283,33 @@ protected:
     void SetHasDefault(bool value) { m_hasDefault = value; }
 
 private:
-    // What few properties have: the lists of dependants and related inputs and the hooks. Held
-    // apart and made when the first is set, so a plain property stays small.
-    struct Links {
-        std::vector<TVYRProperty*> dependants;
+    // What few properties have, held apart and made when the first is set, so a plain property
+    // stays small: the calculated default and the dependants (the links most often set, one or
+    // the other), then the rest.
+    struct RareLinks {
         std::vector<PropertyArray*> dependantArrays;
         std::vector<RelatedInput> relatedInputs;
-        CalcDefaultHook onCalcDefault;
         CheckRelatedHook onCheckRelated;
         WarningHook onWarning;
         InfoPartHook onInfoPart;
+    };
+    struct Links {
+        CalcDefaultHook onCalcDefault;
+        std::vector<TVYRProperty*> dependants;
+        std::unique_ptr<RareLinks> rare;
     };
 
     // The links, made when missing.
     Links& EnsureLinks();
 
-    // The links, or an empty set when none was made.
-    const Links& LinksOrNone() const;
+    // The rare links, made when missing.
+    RareLinks& EnsureRareLinks();
+
+    // The rare links, or an empty set when none were made.
+    const RareLinks& RareLinksOrNone() const;
+
+    // True when the rare links were made.
+    bool HasRareLinks() const { return m_links && m_links->rare; }
 
     bool CommonWarning(std::string& text) const;
     bool CollectWarning(std::string& text) const;

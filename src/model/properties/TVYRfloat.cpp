@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <mutex>
 
 namespace quillon {
 namespace {
@@ -30,6 +32,19 @@ long double Clean(long double value) {
     return RoundSignificant(value, 15);
 }
 
+// The one copy of a tolerance that every float with it shares; there are a few distinct ones, and
+// they live until the program ends. Zeros and NaNs of either sign are told apart.
+const long double* SharedTolerance(long double value) {
+    static std::mutex mutex;
+    static auto* tolerances = new std::deque<long double>;
+    std::lock_guard lock(mutex);
+    for (const long double& known : *tolerances)
+        if (std::signbit(known) == std::signbit(value) &&
+            (known == value || (std::isnan(known) && std::isnan(value))))
+            return &known;
+    return &tolerances->emplace_back(value);
+}
+
 } // namespace
 
 TVYRfloat::TVYRfloat(PropertyOwner* owner, std::string_view caption, std::string_view ident,
@@ -39,8 +54,7 @@ TVYRfloat::TVYRfloat(PropertyOwner* owner, std::string_view caption, std::string
     long double percent;
     if (!text.empty() && text[0] == '%' &&
         TryParseFloat(std::string_view(text).substr(1), percent)) {
-        m_hasTolerance = true;
-        m_tolerance = percent / 100;
+        m_tolerance = SharedTolerance(percent / 100);
     }
 }
 
@@ -125,25 +139,25 @@ bool TVYRfloat::DefaultTextToVariant(std::string_view text, Variant& value) cons
 }
 
 std::string TVYRfloat::InfoRange(const NumberFormat& format) const {
-    return m_hasTolerance ? FormatNumber(m_tolerance * 100, format) : std::string();
+    return HasTolerance() ? FormatNumber(Tolerance() * 100, format) : std::string();
 }
 
 bool TVYRfloat::TypeWarning(std::string& text) const {
-    if (!m_hasTolerance)
+    if (!HasTolerance())
         return false;
     long double value = Value();
     long double reference = m_default;
     if (value == 0 || reference == 0)
         return false;
     // For a negative default the bounds swap places.
-    long double a = Clean((1 - m_tolerance) * reference);
-    long double b = Clean((1 + m_tolerance) * reference);
+    long double a = Clean((1 - Tolerance()) * reference);
+    long double b = Clean((1 + Tolerance()) * reference);
     long double v = Clean(value);
     if (v >= std::min(a, b) && v <= std::max(a, b))
         return false;
     text = "The input data you have provided is different \r\nfrom the default value by more "
            "than \xC2\xB1" +
-           std::to_string(RoundToInt(m_tolerance * 100)) +
+           std::to_string(RoundToInt(Tolerance() * 100)) +
            "%\r\nPlease check that your value is correct.";
     return true;
 }

@@ -42,10 +42,10 @@ public:
     int Precision() const { return m_precision; }
 
     // True when a tolerance is set.
-    bool HasTolerance() const { return m_hasTolerance; }
+    bool HasTolerance() const { return m_tolerance != nullptr; }
 
     // The tolerance as a fraction (0.3 for "%30").
-    long double Tolerance() const { return m_tolerance; }
+    long double Tolerance() const { return m_tolerance ? *m_tolerance : 0; }
 
     // A number rounded to precision significant digits (halves to even) and written in the
     // general format of the user; the value 0 is "0".
@@ -67,11 +67,13 @@ protected:
     long double StoredDefault() const { return m_default; }
 
 private:
+    // The precision first, where it fills the space before the aligned numbers, and the
+    // tolerance as a pointer to the one copy every float with that tolerance shares (null
+    // without one): the numbers take what is left of a multiple of 16 bytes.
+    int m_precision;
     long double m_value = 0;
     long double m_default = 0;
-    int m_precision;
-    bool m_hasTolerance = false;
-    long double m_tolerance = 0;
+    const long double* m_tolerance = nullptr;
 };
 
 } // namespace quillon
