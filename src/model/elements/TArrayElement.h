@@ -66,11 +66,11 @@ public:
     virtual std::string GetCellText(int column) const { return {}; }
     // Applies one default row: each property named by a column takes its cell with force, the
     // reference index, the detail and the magnitude of that column.
-    virtual void ApplyDefaultRow(const std::vector<std::string>& columnNames,
-                                 const std::vector<std::string>& cells, bool force,
+    virtual void ApplyDefaultRow(const std::vector<std::string_view>& columnNames,
+                                 const std::vector<std::string_view>& cells, bool force,
                                  const std::vector<int>& references,
-                                 const std::vector<std::string>& details,
-                                 const std::vector<std::string>& magnitudes);
+                                 const std::vector<std::string_view>& details,
+                                 const std::vector<std::string_view>& magnitudes);
 
 protected:
     TArrayElement(const RowClassInfo& rowClass, TVYRElement* owner)

@@ -10,30 +10,36 @@ namespace {
 // The broken bar (code 166) between the cells of a details text.
 constexpr std::string_view kBrokenBar = "\xC2\xA6";
 
+using Cells = std::vector<std::string_view>;
+
+// The parts of text between the separators: one for a text without any.
+Cells Pieces(std::string_view text, std::string_view separator) {
+    Cells pieces;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t at = text.find(separator, start);
+        if (at == std::string_view::npos) {
+            pieces.push_back(text.substr(start));
+            return pieces;
+        }
+        pieces.push_back(text.substr(start, at - start));
+        start = at + separator.size();
+    }
+}
+
 // Splits text into rows at rowSep and each row into cells at cellSep; an empty text has no rows.
-std::vector<std::vector<std::string>> SplitTable(std::string_view text, char rowSep,
-                                                 std::string_view cellSep) {
-    std::vector<std::vector<std::string>> table;
+// The cells are views of text.
+std::vector<Cells> SplitTable(std::string_view text, char rowSep, std::string_view cellSep) {
+    std::vector<Cells> table;
     if (text.empty())
         return table;
-    for (const std::string& row : Split(text, rowSep)) {
-        std::vector<std::string> cells;
-        std::size_t start = 0;
-        for (;;) {
-            std::size_t at = row.find(cellSep, start);
-            cells.push_back(row.substr(start, at == std::string::npos ? at : at - start));
-            if (at == std::string::npos)
-                break;
-            start = at + cellSep.size();
-        }
-        table.push_back(std::move(cells));
-    }
+    for (std::string_view row : Pieces(text, std::string_view(&rowSep, 1)))
+        table.push_back(Pieces(row, cellSep));
     return table;
 }
 
-const std::vector<std::string>& RowOf(const std::vector<std::vector<std::string>>& table,
-                                      std::size_t row) {
-    static const std::vector<std::string> kNone;
+const Cells& RowOf(const std::vector<Cells>& table, std::size_t row) {
+    static const Cells kNone;
     return row < table.size() ? table[row] : kNone;
 }
 
@@ -67,11 +73,11 @@ TArrayElement* TVYRArray::Row(int index) const {
 void TVYRArray::BuildRows(bool force, bool wasDefault) {
     std::string_view rowsText = DefaultRowsText;
     std::size_t bar = rowsText.find('|');
-    std::vector<std::string> columns;
+    Cells columns;
     std::string_view body;
     if (bar != std::string_view::npos) {
         if (bar > 0)
-            columns = Split(rowsText.substr(0, bar), ',');
+            columns = Pieces(rowsText.substr(0, bar), ",");
         body = rowsText.substr(bar + 1);
     }
     auto cells = SplitTable(body, ';', ",");
@@ -87,7 +93,7 @@ void TVYRArray::BuildRows(bool force, bool wasDefault) {
             row = AddRow();
         }
         std::vector<int> refs;
-        for (const std::string& r : RowOf(references, i))
+        for (std::string_view r : RowOf(references, i))
             refs.push_back(static_cast<int>(ParseIntOr(r, -1)));
         row->ApplyDefaultRow(columns, cells[i], force, refs, RowOf(details, i),
                              RowOf(magnitudes, i));
