@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <unordered_map>
+#include <utility>
 
 namespace quillon {
 namespace {
@@ -123,10 +124,9 @@ ChainResult ResultOfChain(TElemFuelChain& head) {
     return r;
 }
 
-std::vector<ChainResult> CollectChainResults(const TElemProject& project,
-                                             std::optional<int> yearCode,
-                                             std::optional<int> monthCode) {
-    std::vector<ChainResult> results;
+void ForEachChainResult(const TElemProject& project, std::optional<int> yearCode,
+                        std::optional<int> monthCode,
+                        const std::function<void(ChainResult&)>& use) {
     // Collecting changes nothing: each chain's figures are computed once for all questions.
     ChainCalculationPass pass;
     for (int y = 0; y < project.ChildCount(); ++y) {
@@ -139,11 +139,22 @@ std::vector<ChainResult> CollectChainResults(const TElemProject& project,
                 continue;
             std::vector<TElement*> heads;
             month->CollectFuelChains(heads);
-            for (TElement* head : heads)
-                if (auto* fuelChain = dynamic_cast<TElemFuelChain*>(head))
-                    results.push_back(ResultOfChain(*fuelChain));
+            for (TElement* head : heads) {
+                if (auto* fuelChain = dynamic_cast<TElemFuelChain*>(head)) {
+                    ChainResult r = ResultOfChain(*fuelChain);
+                    use(r);
+                }
+            }
         }
     }
+}
+
+std::vector<ChainResult> CollectChainResults(const TElemProject& project,
+                                             std::optional<int> yearCode,
+                                             std::optional<int> monthCode) {
+    std::vector<ChainResult> results;
+    ForEachChainResult(project, yearCode, monthCode,
+                       [&results](ChainResult& r) { results.push_back(std::move(r)); });
     return results;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -77,5 +78,11 @@ ChainResult ResultOfChain(TElemFuelChain& head);
 std::vector<ChainResult> CollectChainResults(const TElemProject& project,
                                              std::optional<int> yearCode = std::nullopt,
                                              std::optional<int> monthCode = std::nullopt);
+
+// The same results handed to use one at a time, in the same order (use may take them), so that
+// no more than one chain's results need be held at once.
+void ForEachChainResult(const TElemProject& project, std::optional<int> yearCode,
+                        std::optional<int> monthCode,
+                        const std::function<void(ChainResult&)>& use);
 
 } // namespace quillon

@@ -26,6 +26,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 namespace quillon::cli {
 namespace {
@@ -35,29 +36,60 @@ int Results(const std::vector<std::string>& files, const CommonOptions& options,
             std::ostream& err) {
     if (!options.output.empty())
         CheckOutputIsNoInput(options.output, files);
-    std::vector<ProjectResults> projects;
+    // The text of one project goes out as its chains are computed. That of several is held until
+    // every file has been read, so that a file that cannot be read leaves no output.
+    const bool streams = files.size() == 1;
     bool anyProtected = false;
+    std::string held;
+    std::unique_ptr<AtomicFileWriter> file;
+    auto sink = [&](std::string_view bytes) {
+        if (!streams) {
+            held.append(bytes);
+        } else if (options.output.empty()) {
+            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        } else {
+            // Created once the project has been read, when its protection is known; the
+            // output replaces the file only when complete.
+            if (!file)
+                file = std::make_unique<AtomicFileWriter>(
+                    options.output, anyProtected ? FileAccess::OwnerOnly : FileAccess::Default);
+            file->Write(bytes);
+        }
+    };
+    std::optional<ResultsJsonWriter> jsonWriter;
+    if (json)
+        jsonWriter.emplace(sink);
     LeftAtExit<TdmTessora> dm(MakeDataModule(options));
-    for (const std::string& file : files) {
+    for (const std::string& name : files) {
         try {
             // Only the chains asked for are read.
-            Open(*dm, file, options, err, {year, month});
+            Open(*dm, name, options, err, {year, month});
         } catch (const Error& e) {
             std::string text = e.what();
             // Messages of the readers may not name the file; the user should know which one.
-            throw Error(text.find(file) == std::string::npos ? file + ": " + text : text);
+            throw Error(text.find(name) == std::string::npos ? name + ": " + text : text);
         }
-        projects.push_back({file, CollectChainResults(*dm->Project(), year, month)});
         anyProtected = anyProtected || !dm->Project()->Password().empty();
+        if (jsonWriter) {
+            jsonWriter->BeginProject(name);
+            ForEachChainResult(*dm->Project(), year, month,
+                               [&](const ChainResult& chain) { jsonWriter->Chain(chain); });
+            jsonWriter->EndProject();
+        } else {
+            std::ostringstream text;
+            WriteResultsText({{name, CollectChainResults(*dm->Project(), year, month)}}, text);
+            sink(text.str());
+        }
     }
-    std::ostringstream text;
-    if (json)
-        text << ResultsToJson(projects).dump(2) << '\n';
-    else
-        WriteResultsText(projects, text);
+    if (jsonWriter)
+        jsonWriter->Finish();
     // The results of a protected project are as private as the project.
-    Emit(text.str(), options.output, out,
-         anyProtected ? FileAccess::OwnerOnly : FileAccess::Default);
+    if (!streams) {
+        Emit(held, options.output, out, anyProtected ? FileAccess::OwnerOnly : FileAccess::Default);
+    } else if (!options.output.empty()) {
+        sink({});
+        file->Commit();
+    }
     return 0;
 }
 

@@ -13,49 +13,58 @@ double D(long double value) {
     return static_cast<double>(value);
 }
 
-nlohmann::ordered_json ChainToJson(const ChainResult& c) {
-    nlohmann::ordered_json modules = nlohmann::ordered_json::array();
-    for (const ModuleResult& m : c.modules)
-        modules.push_back({{"element_type", m.elementType},
-                           {"title", m.title},
-                           {"caption", m.caption},
-                           {"own_emissions", D(m.ownEmissions)},
-                           {"contribution", D(m.contribution)},
-                           {"percent_of_chain", D(m.percentOfChain)},
-                           {"total_up_to_here", D(m.totalUpToHere)},
-                           {"yield", D(m.yield)},
-                           {"allocation_factor", D(m.allocationFactor)},
-                           {"warnings", m.warnings}});
-    nlohmann::ordered_json terms = nullptr;
-    if (c.terms)
-        terms = {{"eec", D(c.terms->eec)},
-                 {"el", D(c.terms->el)},
-                 {"ep", D(c.terms->ep)},
-                 {"etd", D(c.terms->etd)},
-                 {"generic", D(c.terms->generic)}};
-    return {{"year_code", c.yearCode},
-            {"month_code", c.monthCode},
-            {"caption", c.caption},
-            {"path", c.path},
-            {"fuel_type", c.fuelType},
-            {"feedstock", c.feedstock},
-            {"country", c.country},
-            {"process", c.process},
-            {"quantity", D(c.quantity)},
-            {"quantity_output", D(c.quantityOutput)},
-            {"chain_total", D(c.chainTotal)},
-            {"carbon_intensity", D(c.carbonIntensity)},
-            {"ghg_saving", D(c.ghgSaving)},
-            {"max_carbon_intensity", D(c.maxCarbonIntensity)},
-            {"accuracy_level", c.accuracyLevel},
-            {"methodology_period", c.methodologyPeriod},
-            {"ghg_ready", c.ghgReady},
-            {"biodiversity_ready", c.biodiversityReady},
-            {"cstock_ready", c.cstockReady},
-            {"red_ready", c.redReady},
-            {"terms", std::move(terms)},
-            {"warnings", c.warnings},
-            {"modules", std::move(modules)}};
+void WriteChainJson(const ChainResult& c, JsonWriter& json) {
+    json.BeginObject();
+    json.Key("year_code").Integer(c.yearCode);
+    json.Key("month_code").Integer(c.monthCode);
+    json.Key("caption").String(c.caption);
+    json.Key("path").String(c.path);
+    json.Key("fuel_type").String(c.fuelType);
+    json.Key("feedstock").String(c.feedstock);
+    json.Key("country").String(c.country);
+    json.Key("process").String(c.process);
+    json.Key("quantity").Float(D(c.quantity));
+    json.Key("quantity_output").Float(D(c.quantityOutput));
+    json.Key("chain_total").Float(D(c.chainTotal));
+    json.Key("carbon_intensity").Float(D(c.carbonIntensity));
+    json.Key("ghg_saving").Float(D(c.ghgSaving));
+    json.Key("max_carbon_intensity").Float(D(c.maxCarbonIntensity));
+    json.Key("accuracy_level").Integer(c.accuracyLevel);
+    json.Key("methodology_period").Integer(c.methodologyPeriod);
+    json.Key("ghg_ready").Boolean(c.ghgReady);
+    json.Key("biodiversity_ready").Boolean(c.biodiversityReady);
+    json.Key("cstock_ready").Boolean(c.cstockReady);
+    json.Key("red_ready").Boolean(c.redReady);
+    json.Key("terms");
+    if (c.terms) {
+        json.BeginObject();
+        json.Key("eec").Float(D(c.terms->eec));
+        json.Key("el").Float(D(c.terms->el));
+        json.Key("ep").Float(D(c.terms->ep));
+        json.Key("etd").Float(D(c.terms->etd));
+        json.Key("generic").Float(D(c.terms->generic));
+        json.EndObject();
+    } else {
+        json.Null();
+    }
+    json.Key("warnings").Strings(c.warnings);
+    json.Key("modules").BeginArray();
+    for (const ModuleResult& m : c.modules) {
+        json.BeginObject();
+        json.Key("element_type").String(m.elementType);
+        json.Key("title").String(m.title);
+        json.Key("caption").String(m.caption);
+        json.Key("own_emissions").Float(D(m.ownEmissions));
+        json.Key("contribution").Float(D(m.contribution));
+        json.Key("percent_of_chain").Float(D(m.percentOfChain));
+        json.Key("total_up_to_here").Float(D(m.totalUpToHere));
+        json.Key("yield").Float(D(m.yield));
+        json.Key("allocation_factor").Float(D(m.allocationFactor));
+        json.Key("warnings").Strings(m.warnings);
+        json.EndObject();
+    }
+    json.EndArray();
+    json.EndObject();
 }
 
 std::string Fixed(long double value, int decimals = 2) {
@@ -116,16 +125,30 @@ void WriteChain(const ChainResult& c, std::ostream& out) {
 
 } // namespace
 
-nlohmann::ordered_json ResultsToJson(const std::vector<ProjectResults>& projects) {
-    nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    for (const ProjectResults& p : projects) {
-        nlohmann::ordered_json chains = nlohmann::ordered_json::array();
-        for (const ChainResult& c : p.chains)
-            chains.push_back(ChainToJson(c));
-        // Moved, not copied: the chains are the whole document.
-        list.push_back({{"file", p.file}, {"chains", std::move(chains)}});
-    }
-    return {{"projects", std::move(list)}};
+ResultsJsonWriter::ResultsJsonWriter(JsonWriter::Sink sink) : m_json(std::move(sink)) {
+    m_json.BeginObject();
+    m_json.Key("projects").BeginArray();
+}
+
+void ResultsJsonWriter::BeginProject(const std::string& file) {
+    m_json.BeginObject();
+    m_json.Key("file").String(file);
+    m_json.Key("chains").BeginArray();
+}
+
+void ResultsJsonWriter::Chain(const ChainResult& chain) {
+    WriteChainJson(chain, m_json);
+}
+
+void ResultsJsonWriter::EndProject() {
+    m_json.EndArray();
+    m_json.EndObject();
+}
+
+void ResultsJsonWriter::Finish() {
+    m_json.EndArray();
+    m_json.EndObject();
+    m_json.Finish();
 }
 
 void WriteResultsText(const std::vector<ProjectResults>& projects, std::ostream& out) {

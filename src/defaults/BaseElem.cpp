@@ -186,20 +186,28 @@ std::unique_ptr<TBaseElem> TBaseElemList::Extract(int index) {
 TBaseElem* TBaseElemList::FindByIdent(std::string_view ident) const {
     auto build = [this] {
         m_identIndex.clear();
+        m_recentFinds.Clear();
         for (int i = 0; i < Count(); ++i)
             m_identIndex.emplace(m_children[static_cast<std::size_t>(i)]->Ident(), i);
         m_identIndexValid = true;
     };
     if (!m_identIndexValid)
         build();
+    // A child found for this very text while the index stands is the child the index gives, as
+    // long as its ident is still that text.
+    if (TBaseElem* const* recent = m_recentFinds.Find(ident); recent && (*recent)->Ident() == ident)
+        return *recent;
     if (auto found = m_identIndex.find(ident); found != m_identIndex.end()) {
         TBaseElem* child = ChildAt(found->second);
-        if (child && SameText(child->Ident(), ident))
+        if (child && SameText(child->Ident(), ident)) {
+            m_recentFinds.Remember(ident, child);
             return child;
+        }
     }
     for (const auto& child : m_children)
         if (SameText(child->Ident(), ident)) {
             build();
+            m_recentFinds.Remember(ident, child.get());
             return child.get();
         }
     return nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "util/RecentFinds.h"
 #include "util/Text.h"
 
 #include <pugixml.hpp>
@@ -136,6 +137,8 @@ private:
     std::uint64_t m_childrenStamp;
     mutable std::unordered_map<std::string, int, CaseHash, CaseEqual> m_identIndex;
     mutable bool m_identIndexValid = false;
+    // Children found since the index was last made.
+    mutable RecentFinds<TBaseElem*> m_recentFinds;
 };
 
 // A root node bound to a file.

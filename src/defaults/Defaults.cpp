@@ -120,6 +120,7 @@ void TDefMap::ForgetIfChanged() const {
     if (m_derivedStamp == Rows.Stamp())
         return;
     m_rowOfGuid.clear();
+    m_recentRows.Clear();
     m_defaultChoiceRow.clear();
     m_derivedStamp = Rows.Stamp();
 }
@@ -132,8 +133,12 @@ int TDefMap::RowOfGuid(std::string_view guid) const {
             std::string_view r = Rows[static_cast<std::size_t>(i)];
             m_rowOfGuid[std::string(r.substr(0, r.find('=')))] = i;
         }
+    if (const int* recent = m_recentRows.Find(guid))
+        return *recent;
     auto found = m_rowOfGuid.find(guid);
-    return found == m_rowOfGuid.end() ? -1 : found->second;
+    int row = found == m_rowOfGuid.end() ? -1 : found->second;
+    m_recentRows.Remember(guid, row);
+    return row;
 }
 
 int TDefMap::RowOfItemText(std::string_view text) const {

@@ -3,6 +3,7 @@
 #include "defaults/BaseElem.h"
 #include "defaults/DefChains.h"
 #include "util/DateTime.h"
+#include "util/RecentFinds.h"
 #include "util/Text.h"
 #include "util/TextLines.h"
 
@@ -118,6 +119,7 @@ private:
     // case) and the default choice row of each column with every row offered.
     mutable std::uint64_t m_derivedStamp = 0;
     mutable std::unordered_map<std::string, int, CaseHash, CaseEqual> m_rowOfGuid;
+    mutable RecentFinds<int> m_recentRows;
     mutable std::unordered_map<int, int> m_defaultChoiceRow;
 };
 

@@ -11,6 +11,7 @@
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace quillon {
 
@@ -52,62 +53,89 @@ std::string ReadFileBytes(const std::string& path) {
     return bytes;
 }
 
-void WriteFileAtomic(const std::string& path, std::string_view bytes, FileAccess access) {
-    namespace fs = std::filesystem;
+AtomicFileWriter::AtomicFileWriter(std::string path, FileAccess access) : m_path(std::move(path)) {
     std::random_device rd;
-    std::string tmp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 10 && fd < 0; ++attempt) {
-        tmp = path + ".tmp" + std::to_string(rd() % 1000000);
-        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                    access == FileAccess::OwnerOnly ? 0600 : 0666);
-        if (fd < 0 && errno != EEXIST)
+    for (int attempt = 0; attempt < 10 && m_fd < 0; ++attempt) {
+        m_tmp = m_path + ".tmp" + std::to_string(rd() % 1000000);
+        m_fd = ::open(m_tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                      access == FileAccess::OwnerOnly ? 0600 : 0666);
+        if (m_fd < 0 && errno != EEXIST)
             break;
     }
-    if (fd < 0)
-        throw FileError("Cannot create file \"" + path + "\". " + std::strerror(errno));
-    auto fail = [&](const std::string& what) {
-        std::string reason = std::strerror(errno);
-        if (fd >= 0)
-            ::close(fd);
-        std::error_code ec;
-        fs::remove(tmp, ec);
-        throw FileError(what + " \"" + path + "\". " + reason);
-    };
+    if (m_fd < 0)
+        throw FileError("Cannot create file \"" + m_path + "\". " + std::strerror(errno));
     // A replaced file keeps its permissions (a private project stays private).
     struct stat old {};
     if (access == FileAccess::OwnerOnly) {
-        if (::fchmod(fd, 0600) != 0)
-            fail("Cannot write file");
-    } else if (::stat(path.c_str(), &old) == 0 && ::fchmod(fd, old.st_mode & 07777) != 0) {
-        fail("Cannot write file");
+        if (::fchmod(m_fd, 0600) != 0)
+            Fail("Cannot write file");
+    } else if (::stat(m_path.c_str(), &old) == 0 && ::fchmod(m_fd, old.st_mode & 07777) != 0) {
+        Fail("Cannot write file");
     }
+}
+
+AtomicFileWriter::~AtomicFileWriter() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+    if (!m_tmp.empty()) {
+        std::error_code ec;
+        std::filesystem::remove(m_tmp, ec);
+    }
+}
+
+void AtomicFileWriter::Fail(const std::string& what) {
+    std::string reason = std::strerror(errno);
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    std::error_code ec;
+    std::filesystem::remove(m_tmp, ec);
+    m_tmp.clear();
+    throw FileError(what + " \"" + m_path + "\". " + reason);
+}
+
+void AtomicFileWriter::Write(std::string_view bytes) {
+    if (m_fd < 0)
+        throw FileError("Cannot write file \"" + m_path + "\". It is closed.");
     const char* data = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
-        ssize_t n = ::write(fd, data, left);
+        ssize_t n = ::write(m_fd, data, left);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            fail("Cannot write file");
+            Fail("Cannot write file");
         data += n;
         left -= static_cast<std::size_t>(n);
     }
+}
+
+void AtomicFileWriter::Commit() {
+    namespace fs = std::filesystem;
+    if (m_fd < 0)
+        throw FileError("Cannot write file \"" + m_path + "\". It is closed.");
     // The data reach the disk before the name does, so a crash leaves the old or the new file.
-    if (::fsync(fd) != 0)
-        fail("Cannot write file");
-    int rc = ::close(fd);
-    fd = -1;
+    if (::fsync(m_fd) != 0)
+        Fail("Cannot write file");
+    int rc = ::close(m_fd);
+    m_fd = -1;
     if (rc != 0)
-        fail("Cannot write file");
-    if (::rename(tmp.c_str(), path.c_str()) != 0)
-        fail("Cannot write file");
-    std::string folder = fs::path(path).parent_path().string();
+        Fail("Cannot write file");
+    if (::rename(m_tmp.c_str(), m_path.c_str()) != 0)
+        Fail("Cannot write file");
+    m_tmp.clear();
+    std::string folder = fs::path(m_path).parent_path().string();
     int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
+}
+
+void WriteFileAtomic(const std::string& path, std::string_view bytes, FileAccess access) {
+    AtomicFileWriter file(path, access);
+    file.Write(bytes);
+    file.Commit();
 }
 
 bool FileExists(const std::string& path) {

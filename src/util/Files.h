@@ -19,6 +19,29 @@ enum class FileAccess { Default, OwnerOnly };
 void WriteFileAtomic(const std::string& path, std::string_view bytes,
                      FileAccess access = FileAccess::Default);
 
+// A file written piece by piece through a temporary file in the same folder, which Commit flushes
+// to disk and renames over the target; until then the target is untouched, and a writer destroyed
+// without Commit deletes its temporary file. Access as for WriteFileAtomic. Throws FileError.
+class AtomicFileWriter {
+public:
+    explicit AtomicFileWriter(std::string path, FileAccess access = FileAccess::Default);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    // Appends bytes to the temporary file.
+    void Write(std::string_view bytes);
+    // Puts the written bytes in place of the target.
+    void Commit();
+
+private:
+    [[noreturn]] void Fail(const std::string& what);
+
+    std::string m_path;
+    std::string m_tmp;
+    int m_fd = -1;
+};
+
 // True when a regular file exists at path.
 bool FileExists(const std::string& path);
 

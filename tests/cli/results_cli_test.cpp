@@ -113,6 +113,27 @@ TEST_F(ResultsCli, TextTableAndOutputFile) {
     EXPECT_NE(over.code, 0);
     EXPECT_NE(over.err.find("is the input"), std::string::npos) << over.err;
     EXPECT_EQ(ReadFileBytes(Path("one.ulx")), project);
+    // The JSON written to a file is that of the standard output; an output that fails on a later
+    // project leaves the file as it was, and no temporary file beside it.
+    Result json = RunCli({"results", Path("one.ulx"), "--json"});
+    ASSERT_EQ(RunCli({"results", Path("one.ulx"), "--json", "-o", Path("out.json")}).code, 0);
+    EXPECT_EQ(ReadFileBytes(Path("out.json")), json.out);
+    const std::vector<std::vector<std::string>> failing = {
+        {Path("missing.ulx")},
+        {Path("missing.ulx"), Path("one.ulx")},
+        {Path("one.ulx"), Path("missing.ulx")},
+    };
+    for (const std::vector<std::string>& files : failing) {
+        SCOPED_TRACE(testing::PrintToString(files));
+        std::vector<std::string> args = {"results", "--json", "-o", Path("out.json")};
+        args.insert(args.end(), files.begin(), files.end());
+        Result failed = RunCli(args);
+        EXPECT_NE(failed.code, 0);
+        EXPECT_TRUE(failed.out.empty());
+        EXPECT_EQ(ReadFileBytes(Path("out.json")), json.out);
+    }
+    for (const auto& entry : fs::directory_iterator(folder))
+        EXPECT_EQ(entry.path().filename().string().find("out.json.tmp"), std::string::npos);
 }
 
 TEST_F(ResultsCli, NewTakesActualValues) {

@@ -188,10 +188,10 @@ std::string TVYRUnit::UnitSuffix() const {
     return "|" + DisplayUnitName(true);
 }
 
-std::string TVYRUnit::ParseUnitSuffix(std::string_view text) {
+std::string_view TVYRUnit::ParseUnitSuffix(std::string_view text) {
     std::size_t bar = text.find('|');
     if (bar == std::string_view::npos)
-        return std::string(text);
+        return text;
     std::string_view name = text.substr(bar + 1);
     const auto& names = m_shared->shortNames;
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -200,7 +200,7 @@ std::string TVYRUnit::ParseUnitSuffix(std::string_view text) {
             break;
         }
     }
-    return std::string(text.substr(0, bar));
+    return text.substr(0, bar);
 }
 
 int TVYRUnit::ListSelection(const ChoiceList& list) const {

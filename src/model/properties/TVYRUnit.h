@@ -117,9 +117,10 @@ public:
     // Empty when the display unit is the storage unit, else "|" and the short display unit name.
     std::string UnitSuffix() const;
 
-    // Splits text at its first "|" and returns the part before it (the whole text without "|");
-    // a unit name after it that matches a short unit name (any case) becomes the display unit.
-    std::string ParseUnitSuffix(std::string_view text);
+    // Splits text at its first "|" and returns the part before it (the whole text without "|"),
+    // a view into text; a unit name after it that matches a short unit name (any case) becomes
+    // the display unit.
+    std::string_view ParseUnitSuffix(std::string_view text);
 
     // The position in list (filled by FillList) that an editor selects: the display unit's entry,
     // else the storage unit's, else the first; -1 for an empty list.

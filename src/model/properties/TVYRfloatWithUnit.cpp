@@ -28,7 +28,7 @@ std::string TVYRfloatWithUnit::GetXmlText() const {
 }
 
 void TVYRfloatWithUnit::SetFromXmlText(std::string_view text) {
-    std::string number = m_unit.ParseUnitSuffix(text);
+    std::string_view number = m_unit.ParseUnitSuffix(text);
     if (number.empty()) {
         MakeDefault();
         return;
