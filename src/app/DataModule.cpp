@@ -168,6 +168,8 @@ bool TdmTessora::OpenProject(const std::string& fileName, const std::string& pas
     options.keySuffix = Deployment().codecKeySuffix;
     options.prompt = prompt;
     options.chainsOf = chainsOf;
+    // The defaults of the project's scheme are applied below, once they are read.
+    options.applyDefaults = false;
     if (!options.prompt && m_questions)
         options.prompt = [this](int, std::string& typed) {
             auto answer = AskPassword();

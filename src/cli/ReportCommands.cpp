@@ -50,6 +50,7 @@ std::unique_ptr<TElemProject> LoadProject(const std::string& file, DefaultsCache
     ProjectReadOptions options;
     options.keySuffix = Deployment().codecKeySuffix;
     options.chainsOf = chainsOf;
+    options.applyDefaults = false;
     const char* password = std::getenv("QUILLON_PASSWORD");
     auto project = ReadProjectFile(file, password ? password : "", options);
     if (!project)

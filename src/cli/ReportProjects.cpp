@@ -19,6 +19,7 @@ std::unique_ptr<TElemProject> LoadProject(const std::string& file, const std::st
     const char* password = std::getenv(kPasswordVariable);
     ProjectReadOptions readOptions;
     readOptions.keySuffix = Deployment().codecKeySuffix;
+    readOptions.applyDefaults = false;
     std::unique_ptr<TElemProject> project =
         ReadProjectFile(file, password ? password : "", readOptions);
     if (!project)

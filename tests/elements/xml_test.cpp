@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 using namespace quillon;
 using namespace quillon::testing;
 
@@ -165,4 +167,46 @@ TEST(ElementXml, ArraysWrittenOnlyWhenActualOrCalculated) {
         EXPECT_EQ(m2->fertilisers->GetCellText(0, "FertType", true), "N");
         EXPECT_EQ(m2->fertilisers->Row(0)->FindProperty("FertAmount")->GetValueAsFloat(), 95.5L);
     }
+}
+
+TEST(ElementXml, NewElementsTakeDistinctRandomGuids) {
+    RegisterTestClasses();
+    Tree t;
+    auto* a = TElement::CreateIn<TestModule>(*t.root, DefaultsMode::None);
+    auto* b = TElement::CreateIn<TestModule>(*t.root, DefaultsMode::None);
+    EXPECT_NE(a->UID(), b->UID());
+    for (const std::string& uid : {a->UID(), b->UID()}) {
+        ASSERT_EQ(uid.size(), 36u) << uid;
+        for (std::size_t i = 0; i < uid.size(); ++i) {
+            if (i == 8 || i == 13 || i == 18 || i == 23)
+                EXPECT_EQ(uid[i], '-') << uid;
+            else
+                EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(uid[i])) ||
+                            (uid[i] >= 'A' && uid[i] <= 'F'))
+                    << uid;
+        }
+        // A random GUID: version 4, variant 10xx.
+        EXPECT_EQ(uid[14], '4') << uid;
+        EXPECT_NE(std::string("89AB").find(uid[19]), std::string::npos) << uid;
+    }
+}
+
+TEST(ElementXml, StoredLinksResolveWithoutRegardToCaseOrBlanks) {
+    RegisterTestClasses();
+    pugi::xml_document doc;
+    ParseXmlText("<doc><CropProduction1 UID=\"AB-1\" linkedto=\" cd-2 ,EF-3,,unknown, \"/>"
+                 "<CropProduction1 UID=\"CD-2\" linkedto=\"\"/>"
+                 "<CropProduction1 UID=\"ef-3\"/></doc>",
+                 doc);
+    auto root = TElement::CreateRoot<TElement>(DefaultsMode::None);
+    for (pugi::xml_node n : doc.document_element().children())
+        TElement::CreateByName(n.name(), *root, DefaultsMode::None)->LoadFromXml(n, 0, nullptr);
+    UidList uids;
+    root->CollectUids(uids);
+    root->ResolveLinks(uids);
+    EXPECT_EQ(root->Child(0)->Downstream(),
+              (std::vector<TElement*>{root->Child(1), root->Child(2)}));
+    // The links are written back as the UIDs of the elements found.
+    EXPECT_EQ(root->Child(0)->LinkedTo().Text(), "CD-2,ef-3");
+    EXPECT_TRUE(root->Child(1)->Downstream().empty());
 }

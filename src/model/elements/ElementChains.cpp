@@ -110,8 +110,16 @@ void TElement::PlaceLinked(TElement& other) {
 void TElement::ResolveLinks(const UidList& uids) {
     // Links are made in the order written so that the first downstream element, which the
     // chain calculation follows, stays first after a save and a load.
-    for (const std::string& uid : Split(m_linkedTo->Text(), ',')) {
-        TElement* other = uids.Find(Trim(uid));
+    const std::string text = m_linkedTo->Text();
+    for (std::size_t start = 0; start <= text.size();) {
+        std::size_t end = std::min(text.find(',', start), text.size());
+        std::string_view uid = std::string_view(text).substr(start, end - start);
+        start = end + 1;
+        while (!uid.empty() && static_cast<unsigned char>(uid.front()) <= ' ')
+            uid.remove_prefix(1);
+        while (!uid.empty() && static_cast<unsigned char>(uid.back()) <= ' ')
+            uid.remove_suffix(1);
+        TElement* other = uids.Find(uid);
         if (!other)
             continue;
         Link(other);

@@ -164,6 +164,9 @@ std::unique_ptr<TElemProject> ReadProjectBytes(std::string_view bytes, const std
     project->SetChainsToRead({});
     if (version < 3 && !AttrNoCase(node, "CompanyType"))
         project->CompanyType().SetValueAsInteger(0);
+    // The document is done with: its memory goes before the links and the defaults add to the
+    // model's.
+    doc.reset();
 
     UidList uids;
     project->CollectUids(uids);
@@ -171,7 +174,8 @@ std::unique_ptr<TElemProject> ReadProjectBytes(std::string_view bytes, const std
     project->AfterLinks(uids);
     if (project->Scheme() == SchemeCode::Uk && version < 4)
         UpgradeCalendarMonths(*project);
-    project->ApplyDefaults(false);
+    if (options.applyDefaults)
+        project->ApplyDefaults(false);
     project->SetPassword(passwordInUse);
     return project;
 }

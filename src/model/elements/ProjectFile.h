@@ -36,6 +36,9 @@ struct ProjectReadOptions {
     // computation that asks for them alone; the project is then partial and cannot be saved.
     // Old UK files, whose months move to other years after reading, are always read whole.
     ChainPeriods chainsOf;
+    // The reader applies the defaults (those given, else none) to the project it read; false
+    // for a caller that gives the project its defaults and applies them itself afterwards.
+    bool applyDefaults = true;
 };
 
 // The document of a project as Windows-1252 bytes: plain, or protected when the project has a

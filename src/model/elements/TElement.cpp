@@ -23,11 +23,16 @@ std::string NewGuid() {
     std::uint64_t hi = engine(), lo = engine();
     hi = (hi & 0xFFFFFFFFFFFF0FFFULL) | 0x0000000000004000ULL;
     lo = (lo & 0x3FFFFFFFFFFFFFFFULL) | 0x8000000000000000ULL;
-    char text[37];
-    std::snprintf(text, sizeof text, "%08X-%04X-%04X-%04X-%012llX", static_cast<unsigned>(hi >> 32),
-                  static_cast<unsigned>((hi >> 16) & 0xFFFF), static_cast<unsigned>(hi & 0xFFFF),
-                  static_cast<unsigned>(lo >> 48),
-                  static_cast<unsigned long long>(lo & 0xFFFFFFFFFFFFULL));
+    // The 32 digits of hi and lo, a hyphen before the 9th, 13th, 17th and 21st.
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text(36, '-');
+    std::size_t at = 0;
+    for (int i = 0; i < 32; ++i) {
+        if (i == 8 || i == 12 || i == 16 || i == 20)
+            ++at;
+        std::uint64_t word = i < 16 ? hi : lo;
+        text[at++] = kDigits[(word >> (60 - 4 * (i % 16))) & 0xF];
+    }
     return text;
 }
 

@@ -6,11 +6,12 @@ namespace quillon {
 
 void UidList::Add(std::string_view uid, TElement* element) {
     m_items.emplace_back(std::string(uid), element);
-    m_byKey.emplace(UpperCase(uid), element);
+    if (m_byKey.find(uid) == m_byKey.end())
+        m_byKey.emplace(std::string(uid), element);
 }
 
 TElement* UidList::Find(std::string_view uid) const {
-    auto it = m_byKey.find(UpperCase(uid));
+    auto it = m_byKey.find(uid);
     return it == m_byKey.end() ? nullptr : it->second;
 }
 

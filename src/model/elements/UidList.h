@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/Text.h"
+
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -24,7 +26,7 @@ public:
 
 private:
     std::vector<std::pair<std::string, TElement*>> m_items;
-    std::unordered_map<std::string, TElement*> m_byKey;
+    std::unordered_map<std::string, TElement*, CaseHash, CaseEqual> m_byKey;
 };
 
 } // namespace quillon
