@@ -26,7 +26,57 @@ TextPool& Pool() {
     return *pool;
 }
 
+// The records of N texts, found by their texts without building a record first.
+template <std::size_t N> struct RecordPool {
+    using Record = std::array<std::string, N>;
+    using Views = std::array<std::string_view, N>;
+
+    struct Hash {
+        using is_transparent = void;
+        template <class Texts> std::size_t operator()(const Texts& texts) const {
+            std::size_t hash = 0;
+            for (std::string_view text : texts)
+                hash = hash * 1000003u ^ std::hash<std::string_view>{}(text);
+            return hash;
+        }
+    };
+    struct Equal {
+        using is_transparent = void;
+        template <class A, class B> bool operator()(const A& a, const B& b) const {
+            for (std::size_t i = 0; i < N; ++i)
+                if (std::string_view(a[i]) != std::string_view(b[i]))
+                    return false;
+            return true;
+        }
+    };
+
+    std::mutex mutex;
+    std::unordered_set<Record, Hash, Equal> records;
+};
+
 } // namespace
+
+template <std::size_t N>
+const typename SharedTexts<N>::Record& SharedTexts<N>::Intern(const Views& texts) {
+    bool empty = true;
+    for (std::string_view text : texts)
+        empty = empty && text.empty();
+    if (empty)
+        return kEmpty;
+    static auto* pool = new RecordPool<N>;
+    std::lock_guard lock(pool->mutex);
+    auto found = pool->records.find(texts);
+    if (found == pool->records.end()) {
+        Record record;
+        for (std::size_t i = 0; i < N; ++i)
+            record[i] = texts[i];
+        found = pool->records.insert(std::move(record)).first;
+    }
+    return *found;
+}
+
+template class SharedTexts<2>;
+template class SharedTexts<3>;
 
 constinit const std::string SharedText::kEmpty;
 

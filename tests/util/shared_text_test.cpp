@@ -59,3 +59,37 @@ TEST(SharedText, ThreadsAskingAtOnceGetTheSameCopies) {
             EXPECT_EQ(seen[0][i], seen[t][i]);
     }
 }
+
+TEST(SharedTexts, RecordsAreSharedWholeAndToldApartByEveryText) {
+    SharedTexts<3> a({"7.4", "C", "wheat"});
+    SharedTexts<3> b({"7.4", "C", "wheat"});
+    EXPECT_EQ(&a[0], &b[0]);
+    EXPECT_EQ("wheat", b[2]);
+
+    struct Case {
+        std::array<std::string_view, 3> texts;
+    } cases[] = {
+        {{"7.4", "C", "wheat "}},
+        {{"7.4", "", "wheat"}},
+        {{"", "7.4", "wheat"}},
+        // Where one text ends and the next begins matters.
+        {{"7.4C", "", "wheat"}},
+        {{"7.", "4C", "wheat"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.texts[0]) + "|" + std::string(c.texts[1]) + "|" +
+                     std::string(c.texts[2]));
+        SharedTexts<3> other(c.texts);
+        EXPECT_NE(&a[0], &other[0]);
+        for (std::size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(c.texts[i], other[i]);
+    }
+
+    // Assigning changes only the holder assigned to; all empty is the default record.
+    b = {b[0], "T", b[2]};
+    EXPECT_EQ("C", a[1]);
+    EXPECT_EQ("T", b[1]);
+    EXPECT_EQ("7.4", b[0]);
+    b = {"", "", ""};
+    EXPECT_EQ(&SharedTexts<3>()[0], &b[0]);
+}
