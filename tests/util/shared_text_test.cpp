@@ -93,3 +93,24 @@ TEST(SharedTexts, RecordsAreSharedWholeAndToldApartByEveryText) {
     b = {"", "", ""};
     EXPECT_EQ(&SharedTexts<3>()[0], &b[0]);
 }
+
+// Texts asked for again from the same place are found quickly by where they lie; a different
+// text at that place must still get its own copy.
+TEST(SharedText, ANewTextWhereAnotherLayIsItsOwn) {
+    char buffer[] = "Yield";
+    const std::string& first = InternText(buffer);
+    EXPECT_EQ(&first, &InternText(buffer));
+    buffer[0] = 'F';
+    EXPECT_EQ("Field", InternText(buffer));
+    EXPECT_EQ("Yield", first);
+
+    std::string ident = "Crop";
+    std::string caption = "Yield";
+    SharedTexts<2> before({ident, caption});
+    ident[0] = 'D';
+    SharedTexts<2> after({ident, caption});
+    EXPECT_EQ("Drop", after[0]);
+    EXPECT_EQ("Crop", before[0]);
+    caption.resize(2);
+    EXPECT_EQ("Yi", SharedTexts<2>({ident, caption})[1]);
+}

@@ -98,8 +98,14 @@ TArrayElement* TVYRArray::Row(int index) const {
     return m_rows[static_cast<std::size_t>(index)].get();
 }
 
+std::string_view TVYRArray::DefaultText(DefaultTextKind kind) const {
+    std::size_t begin = kind == kRows ? 0 : m_defaultTextEnds[kind - 1];
+    std::size_t end = kind == kMagnitudes ? m_defaultTexts.size() : m_defaultTextEnds[kind];
+    return std::string_view(m_defaultTexts).substr(begin, end - begin);
+}
+
 void TVYRArray::BuildRows(bool force, bool wasDefault) {
-    std::string_view rowsText = DefaultRowsText;
+    std::string_view rowsText = DefaultText(kRows);
     std::size_t bar = rowsText.find('|');
     std::string_view header;
     std::string_view body;
@@ -110,9 +116,9 @@ void TVYRArray::BuildRows(bool force, bool wasDefault) {
     // The column names are one row (none for an empty header, which holds no "|").
     const TableCells columns(header, '|', ",");
     const TableCells cells(body, ';', ",");
-    const TableCells references(DefaultReferencesText, ';', ",");
-    const TableCells details(DefaultDetailsText, '|', kBrokenBar);
-    const TableCells magnitudes(DefaultMagnitudesText, ';', ",");
+    const TableCells references(DefaultText(kReferences), ';', ",");
+    const TableCells details(DefaultText(kDetails), '|', kBrokenBar);
+    const TableCells magnitudes(DefaultText(kMagnitudes), ';', ",");
     std::vector<int> referenceNumbers;
     referenceNumbers.reserve(references.Cells().size());
     for (std::string_view r : references.Cells())
@@ -136,10 +142,17 @@ bool TVYRArray::ApplyDefaultRows(const std::string& rowsText, bool force,
                                  const std::string& referencesText, const std::string& detailsText,
                                  const std::string& magnitudesText) {
     bool wasDefault = IsDefault;
-    DefaultRowsText = rowsText;
-    DefaultReferencesText = referencesText;
-    DefaultDetailsText = detailsText;
-    DefaultMagnitudesText = magnitudesText;
+    std::string texts;
+    texts.reserve(rowsText.size() + referencesText.size() + detailsText.size() +
+                  magnitudesText.size());
+    texts += rowsText;
+    m_defaultTextEnds[kRows] = texts.size();
+    texts += referencesText;
+    m_defaultTextEnds[kReferences] = texts.size();
+    texts += detailsText;
+    m_defaultTextEnds[kDetails] = texts.size();
+    texts += magnitudesText;
+    m_defaultTexts = std::move(texts);
     if (force || IsDefault)
         m_rows.clear();
     BuildRows(force, wasDefault);

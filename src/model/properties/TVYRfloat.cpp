@@ -8,6 +8,7 @@
 #include <cmath>
 #include <deque>
 #include <mutex>
+#include <vector>
 
 namespace quillon {
 namespace {
@@ -36,18 +37,33 @@ long double Clean(long double value) {
 
 const TVYRfloat::Shape* TVYRfloat::SharedShape(int precision, bool hasTolerance,
                                                long double tolerance) {
+    // Zeros and NaNs of either sign are told apart.
+    auto same = [&](const Shape& known) {
+        return known.precision == precision && known.hasTolerance == hasTolerance &&
+               std::signbit(known.tolerance) == std::signbit(tolerance) &&
+               (known.tolerance == tolerance ||
+                (std::isnan(known.tolerance) && std::isnan(tolerance)));
+    };
+    // Each thread keeps the shapes it has found, so most floats are made without the lock.
+    thread_local std::vector<const Shape*> known;
+    for (const Shape* shape : known)
+        if (same(*shape))
+            return shape;
     static std::mutex mutex;
     static auto* shapes = new std::deque<Shape>;
     std::lock_guard lock(mutex);
-    // Zeros and NaNs of either sign are told apart.
-    for (const Shape& known : *shapes)
-        if (known.precision == precision && known.hasTolerance == hasTolerance &&
-            std::signbit(known.tolerance) == std::signbit(tolerance) &&
-            (known.tolerance == tolerance ||
-             (std::isnan(known.tolerance) && std::isnan(tolerance))))
-            return &known;
-    shapes->push_back({precision, hasTolerance, tolerance});
-    return &shapes->back();
+    const Shape* found = nullptr;
+    for (const Shape& shape : *shapes)
+        if (same(shape)) {
+            found = &shape;
+            break;
+        }
+    if (!found) {
+        shapes->push_back({precision, hasTolerance, tolerance});
+        found = &shapes->back();
+    }
+    known.push_back(found);
+    return found;
 }
 
 TVYRfloat::TVYRfloat(PropertyOwner* owner, std::string_view caption, std::string_view ident,
