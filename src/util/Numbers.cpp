@@ -216,11 +216,53 @@ long double RoundTiesEven(long double value) {
     return r;
 }
 
+namespace {
+
+// The number FormatGeneral writes for a finite non-zero value, read back (value rounded to 15
+// significant digits), without writing it where that can be settled: the value times an exact
+// power of ten is within 2^-64 of its own size from the exact product, far less than the 1e-3 of
+// a unit kept from a half, so rounding it gives the digits the exact decimal conversion gives;
+// the digits over the same power of ten are then the number the text reads as. False, leaving
+// clean, near a half and outside the exact powers.
+bool TryCleanFifteenDigits(long double value, long double& clean) {
+    if constexpr (!kExactPowersHold)
+        return false;
+    long double magnitude = std::fabs(value);
+    int exponent10 = static_cast<int>(std::floor(std::log10(magnitude)));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        int k = 14 - exponent10;
+        if (k < -kMaxExactPower || k > kMaxExactPower)
+            return false;
+        long double scaled = k >= 0 ? magnitude * kExactPowersOfTen[k]
+                                    : magnitude / kExactPowersOfTen[-k];
+        if (scaled < 1e14L) {
+            --exponent10;
+            continue;
+        }
+        if (scaled >= 1e15L) {
+            ++exponent10;
+            continue;
+        }
+        long double whole = std::floor(scaled);
+        long double fraction = scaled - whole;
+        if (std::fabs(fraction - 0.5L) < 1e-3L)
+            return false;
+        long double digits = fraction > 0.5L ? whole + 1 : whole;
+        long double v = k >= 0 ? digits / kExactPowersOfTen[k] : digits * kExactPowersOfTen[-k];
+        clean = value < 0 ? -v : v;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
 long double RoundHalfAway(long double value, int decimals) {
     if (!std::isfinite(value) || value == 0)
         return value;
     long double clean = value;
-    TryParseFloat(FormatGeneral(value), clean);
+    if (!TryCleanFifteenDigits(value, clean))
+        TryParseFloat(FormatGeneral(value), clean);
     long double scale = decimals >= 0 && decimals <= kMaxExactPower
                             ? kExactPowersOfTen[decimals]
                             : std::pow(10.0L, decimals);

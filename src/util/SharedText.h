@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -37,5 +39,45 @@ public:
 private:
     const std::string* m_text = &kEmpty;
 };
+
+// A fixed number of texts that go together (the identifier and caption of a property, the source
+// of a default), held as a pointer to one shared copy of the whole record: the same rules as for
+// SharedText, at the cost of one pointer for all N texts.
+template <std::size_t N> class SharedTexts {
+public:
+    using Record = std::array<std::string, N>;
+    using Views = std::array<std::string_view, N>;
+
+    SharedTexts() = default;
+    explicit SharedTexts(const Views& texts) : m_record(&Intern(texts)) {}
+
+    // Holds texts from now on; an equal record keeps the copy already held.
+    SharedTexts& operator=(const Views& texts) {
+        if (!Holds(texts))
+            m_record = &Intern(texts);
+        return *this;
+    }
+
+    // The text at index.
+    const std::string& operator[](std::size_t index) const { return (*m_record)[index]; }
+
+    // The one copy of the record; lives until the program ends, safe from several threads.
+    static const Record& Intern(const Views& texts);
+
+private:
+    bool Holds(const Views& texts) const {
+        for (std::size_t i = 0; i < N; ++i)
+            if ((*m_record)[i] != texts[i])
+                return false;
+        return true;
+    }
+
+    // Constant-initialised like SharedText's empty text.
+    static constexpr Record kEmpty{};
+    const Record* m_record = &kEmpty;
+};
+
+extern template class SharedTexts<2>;
+extern template class SharedTexts<3>;
 
 } // namespace quillon

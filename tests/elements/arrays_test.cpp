@@ -142,6 +142,36 @@ TEST_F(Defaults, ActualRowsSurviveDefaultsUnlessForcedAndResetRebuildsThem) {
     EXPECT_EQ(rows.GetCellText(0, "NoSuchColumn", true), "");
 }
 
+TEST_F(Defaults, ResetRebuildsEachCellWithItsReferenceDetailAndMagnitude) {
+    TVYRArray& rows = *crop->fertilisers;
+    rows.ApplyDefaultRows("FertType,FertAmount|K,10;S,20", true, "0,1;2,3",
+                          "k type\xC2\xA6k amount|s type\xC2\xA6s amount", "A,B;C,D");
+    rows.IsDefault = false;
+    rows.DeleteRow(0);
+    ASSERT_TRUE(rows.ResetToDefault());
+    ASSERT_EQ(rows.Count(), 2);
+    struct Cell {
+        int row;
+        const char* ident;
+        int reference;
+        const char* detail;
+        const char* magnitude;
+    } cells[] = {
+        {0, "FertType", 0, "k type", "A"},
+        {0, "FertAmount", 1, "k amount", "B"},
+        {1, "FertType", 2, "s type", "C"},
+        {1, "FertAmount", 3, "s amount", "D"},
+    };
+    for (const Cell& c : cells) {
+        SCOPED_TRACE(std::to_string(c.row) + " " + c.ident);
+        TVYRProperty* p = rows.Row(c.row)->FindProperty(c.ident);
+        EXPECT_EQ(p->ReferenceIndex(), c.reference);
+        EXPECT_EQ(p->DefaultDetail(), c.detail);
+        EXPECT_EQ(p->Magnitude(), c.magnitude);
+    }
+    EXPECT_EQ(rows.GetCellText(1, "FertAmount", true), "20");
+}
+
 TEST_F(Defaults, TableWarnsWhenRelatedInputsAreActual) {
     TVYRArray& rows = *crop->fertilisers;
     crop->yield->AddRelatedInput(&rows, "Fertilisers");

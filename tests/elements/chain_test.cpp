@@ -97,6 +97,20 @@ TEST_F(Chain, OccurrenceCountsModulesOfTheKindUpstream) {
     EXPECT_EQ(second->KindCount({ElementKind::CropProduction1, ElementKind::Conversion1}, 0), 1);
 }
 
+TEST_F(Chain, CollectingDownstreamLeavesOutWhatIsListedWithAllBelowIt) {
+    // A short list is searched and a long one hashed: both answer alike.
+    for (int loose : {0, 40}) {
+        SCOPED_TRACE(loose);
+        std::vector<TElement*> listed{c};
+        for (int i = 0; i < loose; ++i)
+            listed.push_back(TElement::CreateIn<TestModule>(*root, DefaultsMode::None));
+        std::vector<TElement*> expected = listed;
+        expected.push_back(f);
+        f->CollectDownstream(listed, false);
+        EXPECT_EQ(listed, expected);
+    }
+}
+
 TEST_F(Chain, ContributionsFollowTheProductRule) {
     c->emissions = 1000;
     v->yieldFactor = 0.4L;

@@ -18,10 +18,11 @@ public:
     }
     void SetModified() override { ++modifiedCount; }
     SchemeCode GetScheme() const override { return SchemeOfNumber(scheme); }
-    int FillCodeList(TDefVersion&, const std::string& mapIdent, const ItemFilter&,
+    int FillCodeList(TDefVersion&, const std::string& mapIdent, const ItemFilter& filter,
                      ChoiceList& list) override {
         list = choices;
         lastMapIdent = mapIdent;
+        lastItemFilter = filter;
         return static_cast<int>(list.size());
     }
 
@@ -46,6 +47,7 @@ public:
     int modifiedCount = 0;
     ChoiceList choices;
     std::string lastMapIdent;
+    ItemFilter lastItemFilter;
 };
 
 } // namespace quillon::testing

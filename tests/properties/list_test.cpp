@@ -131,3 +131,50 @@ TEST_F(ListTest, TheRememberedRowFollowsTheValueTheCodeListAndTheVersion) {
     EXPECT_EQ("Britain", country.ValueText());
     EXPECT_EQ("XK", country.ColumnOfValue("Code"));
 }
+
+// A default value is read where it is held, or from the hook that computes it; either way a
+// changed default finds its own row.
+TEST_F(ListTest, TheRememberedRowFollowsTheStoredDefaultAndTheHook) {
+    country.ApplyDefaultValue("2", "", true, -1, "");
+    EXPECT_EQ(2, country.RowOfValue());
+    country.ApplyDefaultValue("0", "", true, -1, "");
+    EXPECT_EQ(0, country.RowOfValue());
+    EXPECT_EQ("G-UK", std::get<std::string>(country.GetStoredDefault()));
+
+    std::string computed = "G-UNK";
+    country.SetOnCalcDefault([&computed](const TVYRProperty&) { return Variant(computed); });
+    EXPECT_EQ(1, country.RowOfValue());
+    computed = "G-FR";
+    EXPECT_EQ(2, country.RowOfValue());
+    computed = "";
+    EXPECT_EQ(-1, country.RowOfValue());
+    computed = "G-FR";
+    EXPECT_EQ("France", country.ValueText());
+}
+
+// The list's own filter is used when none is given, and can be replaced and removed.
+TEST_F(ListTest, OwnItemFilterIsUsedWhenNoneIsGiven) {
+    ChoiceList list;
+    TDefMap& map = *version.Maps().FindOrAddMap("Country");
+    country.FillItems(list);
+    EXPECT_FALSE(owner.lastItemFilter);
+    EXPECT_FALSE(country.GetItemFilter());
+
+    country.SetItemFilter([](const TDefMap&, int row, const std::string&) { return row == 1; });
+    country.FillItems(list);
+    ASSERT_TRUE(owner.lastItemFilter);
+    EXPECT_TRUE(owner.lastItemFilter(map, 1, ""));
+    EXPECT_FALSE(owner.lastItemFilter(map, 2, ""));
+
+    country.FillItems(list, [](const TDefMap&, int row, const std::string&) { return row == 2; });
+    EXPECT_TRUE(owner.lastItemFilter(map, 2, ""));
+
+    country.SetItemFilter([](const TDefMap&, int row, const std::string&) { return row == 0; });
+    country.FillItems(list);
+    EXPECT_TRUE(owner.lastItemFilter(map, 0, ""));
+    EXPECT_FALSE(owner.lastItemFilter(map, 1, ""));
+
+    country.SetItemFilter({});
+    country.FillItems(list);
+    EXPECT_FALSE(owner.lastItemFilter);
+}

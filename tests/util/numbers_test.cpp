@@ -90,6 +90,42 @@ TEST(Numbers, PlainDecimalsReadAsTheFullConversion) {
     }
 }
 
+TEST(Numbers, RoundingCleansToTheDigitsFormatGeneralWrites) {
+    // Rounding first cleans a value to the 15 digits FormatGeneral writes; a short way settles
+    // most values without writing them and must give the number the written text reads as.
+    auto written = [](long double v, int decimals) {
+        long double clean = v;
+        TryParseFloat(FormatGeneral(v), clean);
+        long double scale = std::pow(10.0L, decimals);
+        return std::roundl(clean * scale) / scale;
+    };
+    auto same = [&](long double v, int decimals) {
+        long double expected = written(v, decimals);
+        long double r = RoundHalfAway(v, decimals);
+        EXPECT_TRUE(r == expected && std::signbit(r) == std::signbit(expected))
+            << FormatGeneral(v) << " to " << decimals << ": " << FormatGeneral(r);
+    };
+    for (long double v : {2.45L, -1.005L, 0.125L, 1000000000000005.0L, 999999999999999.5L,
+                          99999999999999.95L, 1e15L, 1e14L, 1e-13L, 1e41L, 1e42L, 1e-14L,
+                          123456789012345678.0L, 0.1L + 0.2L, 2.0L / 3.0L, -7.0L / 9.0L})
+        for (int decimals : {0, 1, 2, 3, 6})
+            same(v, decimals);
+    std::mt19937_64 random(3);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int n = 0; n < 20000; ++n) {
+        // Quotients as the modules make them, and decimal texts near a half of the 15th digit.
+        long double a = static_cast<long double>(unit(random)) * 1000;
+        long double b = static_cast<long double>(unit(random)) * 50 + 0.01L;
+        long double v = std::pow(10.0L, static_cast<int>(random() % 40) - 18) * a / b;
+        same(random() % 2 ? v : -v, static_cast<int>(random() % 5));
+        long double half = 0;
+        std::string text = std::to_string(random() % 1000000000) + "." +
+                           std::to_string(100000 + random() % 900000) + "5";
+        ASSERT_TRUE(TryParseFloat(text, half));
+        same(half, static_cast<int>(random() % 5));
+    }
+}
+
 TEST(Numbers, RoundingModes) {
     EXPECT_EQ(RoundTiesEven(2.5L), 2);
     EXPECT_EQ(RoundTiesEven(3.5L), 4);

@@ -59,3 +59,58 @@ TEST(SharedText, ThreadsAskingAtOnceGetTheSameCopies) {
             EXPECT_EQ(seen[0][i], seen[t][i]);
     }
 }
+
+TEST(SharedTexts, RecordsAreSharedWholeAndToldApartByEveryText) {
+    SharedTexts<3> a({"7.4", "C", "wheat"});
+    SharedTexts<3> b({"7.4", "C", "wheat"});
+    EXPECT_EQ(&a[0], &b[0]);
+    EXPECT_EQ("wheat", b[2]);
+
+    struct Case {
+        std::array<std::string_view, 3> texts;
+    } cases[] = {
+        {{"7.4", "C", "wheat "}},
+        {{"7.4", "", "wheat"}},
+        {{"", "7.4", "wheat"}},
+        // Where one text ends and the next begins matters.
+        {{"7.4C", "", "wheat"}},
+        {{"7.", "4C", "wheat"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.texts[0]) + "|" + std::string(c.texts[1]) + "|" +
+                     std::string(c.texts[2]));
+        SharedTexts<3> other(c.texts);
+        EXPECT_NE(&a[0], &other[0]);
+        for (std::size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(c.texts[i], other[i]);
+    }
+
+    // Assigning changes only the holder assigned to; all empty is the default record.
+    b = {b[0], "T", b[2]};
+    EXPECT_EQ("C", a[1]);
+    EXPECT_EQ("T", b[1]);
+    EXPECT_EQ("7.4", b[0]);
+    b = {"", "", ""};
+    EXPECT_EQ(&SharedTexts<3>()[0], &b[0]);
+}
+
+// Texts asked for again from the same place are found quickly by where they lie; a different
+// text at that place must still get its own copy.
+TEST(SharedText, ANewTextWhereAnotherLayIsItsOwn) {
+    char buffer[] = "Yield";
+    const std::string& first = InternText(buffer);
+    EXPECT_EQ(&first, &InternText(buffer));
+    buffer[0] = 'F';
+    EXPECT_EQ("Field", InternText(buffer));
+    EXPECT_EQ("Yield", first);
+
+    std::string ident = "Crop";
+    std::string caption = "Yield";
+    SharedTexts<2> before({ident, caption});
+    ident[0] = 'D';
+    SharedTexts<2> after({ident, caption});
+    EXPECT_EQ("Drop", after[0]);
+    EXPECT_EQ("Crop", before[0]);
+    caption.resize(2);
+    EXPECT_EQ("Yi", SharedTexts<2>({ident, caption})[1]);
+}

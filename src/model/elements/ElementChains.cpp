@@ -10,6 +10,7 @@
 #include "util/Text.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <unordered_map>
 #include <unordered_set>
@@ -31,6 +32,34 @@ long double Product(long double a, long double b) {
 bool Contains(const std::vector<TElement*>& list, const TElement* e) {
     return std::find(list.begin(), list.end(), e) != list.end();
 }
+
+// A map from elements to values that searches its pairs while they are few and hashes them once
+// they are many.
+template <class V> class SmallMap {
+public:
+    // The value of key and true when it was added with value, or its value and false.
+    std::pair<V*, bool> TryEmplace(const TElement* key, V value) {
+        if (m_hashed.empty()) {
+            for (std::size_t i = 0; i < m_count; ++i)
+                if (m_pairs[i].first == key)
+                    return {&m_pairs[i].second, false};
+            if (m_count < m_pairs.size()) {
+                m_pairs[m_count] = {key, value};
+                return {&m_pairs[m_count++].second, true};
+            }
+            for (const auto& [k, v] : m_pairs)
+                m_hashed.emplace(k, v);
+        }
+        auto [at, fresh] = m_hashed.try_emplace(key, value);
+        return {&at->second, fresh};
+    }
+    std::size_t size() const { return m_hashed.empty() ? m_count : m_hashed.size(); }
+
+private:
+    std::array<std::pair<const TElement*, V>, 32> m_pairs{};
+    std::size_t m_count = 0;
+    std::unordered_map<const TElement*, V> m_hashed;
+};
 
 bool ReachesDownstream(const TElement* from, const TElement* target) {
     std::vector<const TElement*> stack{from};
@@ -180,7 +209,29 @@ TElement* TElement::UpstreamHead() const {
     // Upstream depth first in link order, without recursion (a chain may be thousands long).
     // An element whose head is remembered stands for its whole upstream part.
     TElement* found = nullptr;
-    std::vector<TElement*> stack(m_upstream.rbegin(), m_upstream.rend());
+    // Along a chain without branches the search is a walk from one module to the next.
+    const TElement* at = this;
+    while (at->m_upstream.size() == 1) {
+        TElement* e = at->m_upstream.front();
+        if (isHead(e)) {
+            found = e;
+            break;
+        }
+        if (t_heads) {
+            auto known = t_heads->find(e);
+            if (known != t_heads->end()) {
+                found = known->second;
+                break;
+            }
+        }
+        at = e;
+    }
+    if (found || at->m_upstream.empty()) {
+        if (t_heads)
+            (*t_heads)[this] = found;
+        return found;
+    }
+    std::vector<TElement*> stack(at->m_upstream.rbegin(), at->m_upstream.rend());
     while (!stack.empty() && !found) {
         TElement* e = stack.back();
         stack.pop_back();
@@ -241,7 +292,7 @@ int TElement::KindCount(const std::set<ElementKind>& kinds, int limit) const {
     // in proportion to its length. (The elements of a path are all visited already, so a count
     // above their number can only come from links that loop, which end the search too.)
     auto counts = [&kinds](const TElement* e) { return kinds.count(e->GetKind()) ? 1 : 0; };
-    std::unordered_map<const TElement*, int> best;
+    SmallMap<int> best;
     std::vector<std::pair<const TElement*, int>> stack{{this, counts(this)}};
     int most = 0;
     while (!stack.empty()) {
@@ -251,11 +302,11 @@ int TElement::KindCount(const std::set<ElementKind>& kinds, int limit) const {
             return limit + 1;
         if (count > static_cast<int>(best.size()) + 1)
             return most; // links that loop
-        auto [at, fresh] = best.try_emplace(e, count);
+        auto [at, fresh] = best.TryEmplace(e, count);
         if (!fresh) {
-            if (at->second >= count)
+            if (*at >= count)
                 continue;
-            at->second = count;
+            *at = count;
         }
         most = std::max(most, count);
         for (const TElement* up : e->m_upstream)
@@ -270,14 +321,24 @@ void TElement::CollectDownstream(std::vector<TElement*>& list, bool clear) {
     // Depth first, each element once at its first visit, the first downstream link first;
     // without recursion and with a set, so that a chain of thousands of modules costs no stack
     // and no quadratic search.
-    std::unordered_set<const TElement*> listed(list.begin(), list.end());
+    // The list is searched while it is short; a set takes over once it is long.
+    constexpr std::size_t kSearched = 32;
+    std::unordered_set<const TElement*> listed;
+    auto isListed = [&](const TElement* e) {
+        if (listed.empty() && list.size() > kSearched)
+            listed.insert(list.begin(), list.end());
+        return listed.empty() ? std::find(list.begin(), list.end(), e) != list.end()
+                              : listed.count(e) > 0;
+    };
     std::vector<TElement*> stack{this};
     while (!stack.empty()) {
         TElement* e = stack.back();
         stack.pop_back();
-        if (!listed.insert(e).second)
+        if (isListed(e))
             continue;
         list.push_back(e);
+        if (!listed.empty())
+            listed.insert(e);
         for (auto it = e->m_downstream.rbegin(); it != e->m_downstream.rend(); ++it)
             stack.push_back(*it);
     }

@@ -135,13 +135,13 @@ TFilterGUID TArrayElement::GetFilterGuids() {
     return m_parent ? m_parent->GetFilterGuids() : PropertyOwner::GetFilterGuids();
 }
 
-void TArrayElement::ApplyDefaultRow(const std::vector<std::string>& columnNames,
-                                    const std::vector<std::string>& cells, bool force,
-                                    const std::vector<int>& references,
-                                    const std::vector<std::string>& details,
-                                    const std::vector<std::string>& magnitudes) {
-    auto at = [](const std::vector<std::string>& v, std::size_t i) {
-        return i < v.size() ? std::string_view(v[i]) : std::string_view();
+void TArrayElement::ApplyDefaultRow(std::span<const std::string_view> columnNames,
+                                    std::span<const std::string_view> cells, bool force,
+                                    std::span<const int> references,
+                                    std::span<const std::string_view> details,
+                                    std::span<const std::string_view> magnitudes) {
+    auto at = [](std::span<const std::string_view> v, std::size_t i) {
+        return i < v.size() ? v[i] : std::string_view();
     };
     for (TVYRProperty* p : Properties()) {
         for (std::size_t i = 0; i < columnNames.size(); ++i) {

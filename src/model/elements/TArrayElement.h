@@ -3,6 +3,7 @@
 #include "model/elements/TVYRElement.h"
 
 #include <functional>
+#include <span>
 
 namespace quillon {
 
@@ -66,11 +67,11 @@ public:
     virtual std::string GetCellText(int column) const { return {}; }
     // Applies one default row: each property named by a column takes its cell with force, the
     // reference index, the detail and the magnitude of that column.
-    virtual void ApplyDefaultRow(const std::vector<std::string>& columnNames,
-                                 const std::vector<std::string>& cells, bool force,
-                                 const std::vector<int>& references,
-                                 const std::vector<std::string>& details,
-                                 const std::vector<std::string>& magnitudes);
+    virtual void ApplyDefaultRow(std::span<const std::string_view> columnNames,
+                                 std::span<const std::string_view> cells, bool force,
+                                 std::span<const int> references,
+                                 std::span<const std::string_view> details,
+                                 std::span<const std::string_view> magnitudes);
 
 protected:
     TArrayElement(const RowClassInfo& rowClass, TVYRElement* owner)

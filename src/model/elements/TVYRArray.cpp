@@ -3,6 +3,7 @@
 #include "util/Text.h"
 
 #include <algorithm>
+#include <span>
 
 namespace quillon {
 namespace {
@@ -10,32 +11,65 @@ namespace {
 // The broken bar (code 166) between the cells of a details text.
 constexpr std::string_view kBrokenBar = "\xC2\xA6";
 
-// Splits text into rows at rowSep and each row into cells at cellSep; an empty text has no rows.
-std::vector<std::vector<std::string>> SplitTable(std::string_view text, char rowSep,
-                                                 std::string_view cellSep) {
-    std::vector<std::vector<std::string>> table;
-    if (text.empty())
-        return table;
-    for (const std::string& row : Split(text, rowSep)) {
-        std::vector<std::string> cells;
-        std::size_t start = 0;
-        for (;;) {
-            std::size_t at = row.find(cellSep, start);
-            cells.push_back(row.substr(start, at == std::string::npos ? at : at - start));
-            if (at == std::string::npos)
-                break;
-            start = at + cellSep.size();
-        }
-        table.push_back(std::move(cells));
-    }
-    return table;
+// The number of times separator occurs in text.
+std::size_t Occurrences(std::string_view text, std::string_view separator) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(separator); at != std::string_view::npos;
+         at = text.find(separator, at + separator.size()))
+        ++n;
+    return n;
 }
 
-const std::vector<std::string>& RowOf(const std::vector<std::vector<std::string>>& table,
-                                      std::size_t row) {
-    static const std::vector<std::string> kNone;
-    return row < table.size() ? table[row] : kNone;
-}
+// The cells of a table text: rows at rowSep and each row's cells at cellSep, as views of the
+// text held in one list; an empty text has no rows.
+class TableCells {
+public:
+    TableCells(std::string_view text, char rowSep, std::string_view cellSep) {
+        if (text.empty())
+            return;
+        const std::string_view rowSeparator(&rowSep, 1);
+        m_rowStarts.reserve(Occurrences(text, rowSeparator) + 2);
+        m_cells.reserve(Occurrences(text, rowSeparator) + Occurrences(text, cellSep) + 1);
+        for (std::size_t rowStart = 0;;) {
+            std::size_t rowEnd = std::min(text.find(rowSep, rowStart), text.size());
+            std::string_view row = text.substr(rowStart, rowEnd - rowStart);
+            m_rowStarts.push_back(m_cells.size());
+            for (std::size_t start = 0;;) {
+                std::size_t at = row.find(cellSep, start);
+                if (at == std::string_view::npos) {
+                    m_cells.push_back(row.substr(start));
+                    break;
+                }
+                m_cells.push_back(row.substr(start, at - start));
+                start = at + cellSep.size();
+            }
+            if (rowEnd == text.size())
+                break;
+            rowStart = rowEnd + 1;
+        }
+        m_rowStarts.push_back(m_cells.size());
+    }
+
+    std::size_t Rows() const { return m_rowStarts.empty() ? 0 : m_rowStarts.size() - 1; }
+    // The cells of a row; none outside the rows.
+    std::span<const std::string_view> Row(std::size_t row) const {
+        if (row >= Rows())
+            return {};
+        return std::span(m_cells).subspan(m_rowStarts[row],
+                                          m_rowStarts[row + 1] - m_rowStarts[row]);
+    }
+    // Where the cells of a row start in Cells(), and where they end.
+    std::pair<std::size_t, std::size_t> Bounds(std::size_t row) const {
+        if (row >= Rows())
+            return {0, 0};
+        return {m_rowStarts[row], m_rowStarts[row + 1]};
+    }
+    const std::vector<std::string_view>& Cells() const { return m_cells; }
+
+private:
+    std::vector<std::string_view> m_cells;
+    std::vector<std::size_t> m_rowStarts;
+};
 
 } // namespace
 
@@ -64,33 +98,43 @@ TArrayElement* TVYRArray::Row(int index) const {
     return m_rows[static_cast<std::size_t>(index)].get();
 }
 
+std::string_view TVYRArray::DefaultText(DefaultTextKind kind) const {
+    std::size_t begin = kind == kRows ? 0 : m_defaultTextEnds[kind - 1];
+    std::size_t end = kind == kMagnitudes ? m_defaultTexts.size() : m_defaultTextEnds[kind];
+    return std::string_view(m_defaultTexts).substr(begin, end - begin);
+}
+
 void TVYRArray::BuildRows(bool force, bool wasDefault) {
-    std::string_view rowsText = DefaultRowsText;
+    std::string_view rowsText = DefaultText(kRows);
     std::size_t bar = rowsText.find('|');
-    std::vector<std::string> columns;
+    std::string_view header;
     std::string_view body;
     if (bar != std::string_view::npos) {
-        if (bar > 0)
-            columns = Split(rowsText.substr(0, bar), ',');
+        header = rowsText.substr(0, bar);
         body = rowsText.substr(bar + 1);
     }
-    auto cells = SplitTable(body, ';', ",");
-    auto references = SplitTable(DefaultReferencesText, ';', ",");
-    auto details = SplitTable(DefaultDetailsText, '|', kBrokenBar);
-    auto magnitudes = SplitTable(DefaultMagnitudesText, ';', ",");
+    // The column names are one row (none for an empty header, which holds no "|").
+    const TableCells columns(header, '|', ",");
+    const TableCells cells(body, ';', ",");
+    const TableCells references(DefaultText(kReferences), ';', ",");
+    const TableCells details(DefaultText(kDetails), '|', kBrokenBar);
+    const TableCells magnitudes(DefaultText(kMagnitudes), ';', ",");
+    std::vector<int> referenceNumbers;
+    referenceNumbers.reserve(references.Cells().size());
+    for (std::string_view r : references.Cells())
+        referenceNumbers.push_back(static_cast<int>(ParseIntOr(r, -1)));
 
-    for (std::size_t i = 0; i < cells.size(); ++i) {
+    for (std::size_t i = 0; i < cells.Rows(); ++i) {
         TArrayElement* row = Row(static_cast<int>(i));
         if (!row) {
             if (!force && !wasDefault)
                 continue;
             row = AddRow();
         }
-        std::vector<int> refs;
-        for (const std::string& r : RowOf(references, i))
-            refs.push_back(static_cast<int>(ParseIntOr(r, -1)));
-        row->ApplyDefaultRow(columns, cells[i], force, refs, RowOf(details, i),
-                             RowOf(magnitudes, i));
+        auto [refsBegin, refsEnd] = references.Bounds(i);
+        row->ApplyDefaultRow(columns.Row(0), cells.Row(i), force,
+                             std::span(referenceNumbers).subspan(refsBegin, refsEnd - refsBegin),
+                             details.Row(i), magnitudes.Row(i));
     }
 }
 
@@ -98,10 +142,17 @@ bool TVYRArray::ApplyDefaultRows(const std::string& rowsText, bool force,
                                  const std::string& referencesText, const std::string& detailsText,
                                  const std::string& magnitudesText) {
     bool wasDefault = IsDefault;
-    DefaultRowsText = rowsText;
-    DefaultReferencesText = referencesText;
-    DefaultDetailsText = detailsText;
-    DefaultMagnitudesText = magnitudesText;
+    std::string texts;
+    texts.reserve(rowsText.size() + referencesText.size() + detailsText.size() +
+                  magnitudesText.size());
+    texts += rowsText;
+    m_defaultTextEnds[kRows] = texts.size();
+    texts += referencesText;
+    m_defaultTextEnds[kReferences] = texts.size();
+    texts += detailsText;
+    m_defaultTextEnds[kDetails] = texts.size();
+    texts += magnitudesText;
+    m_defaultTexts = std::move(texts);
     if (force || IsDefault)
         m_rows.clear();
     BuildRows(force, wasDefault);

@@ -2,6 +2,9 @@
 
 #include "model/elements/TArrayElement.h"
 
+#include <array>
+#include <string_view>
+
 namespace quillon {
 
 // A table of rows of one row class, owned by a module: default rows from the defaults file or
@@ -53,20 +56,22 @@ public:
 
     bool IsDefault = true;
     bool IsCalcDefault = false;
-    std::string DefaultRowsText;
-    std::string DefaultMagnitudesText;
-    std::string DefaultDetailsText;
-    std::string DefaultReferencesText;
     std::vector<TVYRProperty*> Dependants;
     std::vector<std::pair<std::string, TVYRProperty*>> RelatedProperties;
     std::function<bool(const TVYRArray&)> OnCheckRelated;
 
 private:
+    // The default texts last given, in the order of ApplyDefaultRows.
+    enum DefaultTextKind { kRows, kReferences, kDetails, kMagnitudes };
+    std::string_view DefaultText(DefaultTextKind kind) const;
     void BuildRows(bool force, bool wasDefault);
 
     TVYRElement* m_owner;
     const RowClassInfo* m_rowClass;
     std::vector<std::unique_ptr<TArrayElement>> m_rows;
+    // The four default texts one after the other, and where the first three end.
+    std::string m_defaultTexts;
+    std::array<std::size_t, 3> m_defaultTextEnds{};
 };
 
 } // namespace quillon

@@ -45,12 +45,20 @@ std::mutex& ShapeMutex() {
 
 const TVYRElement::ClassShape& TVYRElement::Shape() const {
     if (!m_shape) {
-        static std::unordered_map<std::type_index, std::unique_ptr<ClassShape>> shapes;
-        std::lock_guard<std::mutex> lock(ShapeMutex());
-        auto& slot = shapes[std::type_index(typeid(*this))];
-        if (!slot)
-            slot = std::make_unique<ClassShape>();
-        m_shape = slot.get();
+        // Each thread keeps the shapes it met by the address of the class's type information,
+        // found without hashing the class's name or taking the lock; the shapes live on.
+        thread_local std::unordered_map<const std::type_info*, const ClassShape*> met;
+        const std::type_info& type = typeid(*this);
+        auto known = met.find(&type);
+        if (known == met.end()) {
+            static std::unordered_map<std::type_index, std::unique_ptr<ClassShape>> shapes;
+            std::lock_guard<std::mutex> lock(ShapeMutex());
+            auto& slot = shapes[std::type_index(type)];
+            if (!slot)
+                slot = std::make_unique<ClassShape>();
+            known = met.emplace(&type, slot.get()).first;
+        }
+        m_shape = known->second;
     }
     return *m_shape;
 }

@@ -51,7 +51,19 @@ int TVYRList::FillItems(ChoiceList& list, const ItemFilter& filter) const {
     TDefVersion* version = Owner() ? Owner()->GetDefaultsVersion() : nullptr;
     if (!version)
         return 0;
-    return Owner()->FillCodeList(*version, GetMapIdent(), filter ? filter : m_itemFilter, list);
+    return Owner()->FillCodeList(*version, GetMapIdent(), filter ? filter : GetItemFilter(), list);
+}
+
+void TVYRList::SetItemFilter(ItemFilter filter) {
+    if (m_itemFilter)
+        *m_itemFilter = std::move(filter);
+    else if (filter)
+        m_itemFilter = std::make_unique<ItemFilter>(std::move(filter));
+}
+
+const ItemFilter& TVYRList::GetItemFilter() const {
+    static const ItemFilter none;
+    return m_itemFilter ? *m_itemFilter : none;
 }
 
 void TVYRList::SelectFirstItem() {
@@ -95,16 +107,18 @@ int TVYRList::RowOfValue() const {
 }
 
 int TVYRList::RowOfValueIn(const TDefMap* map) const {
-    std::string guid = Text();
+    // Read where it is held when it can be, since this is asked for many times per calculation.
+    std::string computed;
+    const std::string* held = HeldText();
+    const std::string& guid = held ? *held : (computed = Text());
     if (!map || guid.empty())
         return -1;
-    // Asked for many times per calculation with the same value: remembered for the lines of
-    // the code list and the value, so a changed value or code list is looked up again.
-    if (!m_rowKnown || m_rowStamp != map->Rows.Stamp() || m_rowGuid != guid) {
+    // Remembered for the lines of the code list and the value, so a changed value or code list
+    // is looked up again.
+    if (m_rowGuid.Empty() || m_rowStamp != map->Rows.Stamp() || m_rowGuid.Str() != guid) {
         m_row = map->RowOfGuid(guid);
         m_rowStamp = map->Rows.Stamp();
-        m_rowGuid = std::move(guid);
-        m_rowKnown = true;
+        m_rowGuid = guid;
     }
     return m_row;
 }

@@ -5,6 +5,7 @@
 #include "model/properties/TVYRString.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace quillon {
 
@@ -67,10 +68,10 @@ public:
     int RowWhere(std::string_view column, std::string_view text) const;
 
     // Sets the filter that FillItems applies when it is given none.
-    void SetItemFilter(ItemFilter filter) { m_itemFilter = std::move(filter); }
+    void SetItemFilter(ItemFilter filter);
 
     // The property's own item filter.
-    const ItemFilter& GetItemFilter() const { return m_itemFilter; }
+    const ItemFilter& GetItemFilter() const;
 
 protected:
     // The code list in the owner's defaults version, or null without a version.
@@ -80,16 +81,17 @@ private:
     // The row of the current GUID in map (the code list), or -1.
     int RowOfValueIn(const TDefMap* map) const;
 
-    ItemFilter m_itemFilter;
-    // The row of the value last asked for, valid while the code list holds the lines of
-    // m_rowStamp (lines of equal stamps are equal) and the value is m_rowGuid.
+    // Few lists have their own filter: held apart, null without one.
+    std::unique_ptr<ItemFilter> m_itemFilter;
     // The code list last found, in m_codeListVersion while its code lists had m_codeListStamp.
     mutable TDefMap* m_codeList = nullptr;
     mutable const TDefVersion* m_codeListVersion = nullptr;
     mutable std::uint64_t m_codeListStamp = 0;
-    mutable bool m_rowKnown = false;
+    // The row of the value last asked for, valid while the code list holds the lines of
+    // m_rowStamp (lines of equal stamps are equal) and the value is m_rowGuid; none is known
+    // while m_rowGuid is empty (an empty value has no row and is not remembered).
     mutable std::uint64_t m_rowStamp = 0;
-    mutable std::string m_rowGuid;
+    mutable SharedText m_rowGuid;
     mutable int m_row = -1;
 };
 

@@ -35,7 +35,7 @@ const char* const kCalcMarker = "\xC2\xA2"; // "¢", the mark of a calculated va
 } // namespace
 
 TVYRProperty::TVYRProperty(PropertyOwner* owner, std::string_view caption, std::string_view ident)
-    : m_ident(ident), m_caption(caption), m_owner(owner) {}
+    : m_names({ident, caption}), m_owner(owner) {}
 
 TVYRProperty::Links& TVYRProperty::EnsureLinks() {
     if (!m_links)
@@ -101,8 +101,7 @@ void TVYRProperty::MakeDefault() {
 
 void TVYRProperty::SetDefaultSource(std::string_view magnitude, std::string_view detail,
                                     int referenceIndex) {
-    m_magnitude = magnitude;
-    m_defaultDetail = detail;
+    m_source = {LastDefaultText(), magnitude, detail};
     m_referenceIndex = referenceIndex;
 }
 
@@ -114,8 +113,8 @@ std::string TVYRProperty::GetDefaultInfo(const NumberFormat& format) const {
         return text;
     };
     std::string info = part(0, "<br>default value: " + GetDefaultValueAsString(format));
-    if (!m_magnitude.Empty())
-        info += part(1, ", magnitude: " + MagnitudeText(m_magnitude.Str()));
+    if (!Magnitude().empty())
+        info += part(1, ", magnitude: " + MagnitudeText(Magnitude()));
     std::string range = InfoRange(format);
     if (!range.empty())
         info += part(2, ", range: " + range + " %");
@@ -126,8 +125,8 @@ std::string TVYRProperty::GetDefaultInfo(const NumberFormat& format) const {
                 info += part(3, "<br>reference: " + reference);
         }
     }
-    if (!m_defaultDetail.Empty())
-        info += part(4, "<br>default detail: " + m_defaultDetail.Str());
+    if (!DefaultDetail().empty())
+        info += part(4, "<br>default detail: " + DefaultDetail());
     info.erase(0, std::min<std::size_t>(4, info.size()));
     return part(5, info);
 }
@@ -135,7 +134,7 @@ std::string TVYRProperty::GetDefaultInfo(const NumberFormat& format) const {
 void TVYRProperty::Assign(const TVYRProperty& source) {
     if (&source == this || typeid(source) != typeid(*this))
         return;
-    m_ident = source.m_ident;
+    m_names = {source.Ident(), Caption()};
     Variant value = source.GetValueAsVariant();
     Variant defaultValue = source.GetCurrentDefaultVariant();
     SetValueAsVariant(value);
@@ -168,9 +167,9 @@ bool TVYRProperty::ApplyNewDefaultFromString(std::string_view text, bool force, 
                                              bool hasDefault) {
     bool wasActual = !m_isDefault;
     m_hasDefault = hasDefault;
-    SetDefaultSource(magnitude, detail, referenceIndex);
-    m_lastDefaultText = NormalizeDefaultText(text);
-    ApplyDefaultText(m_lastDefaultText.Str());
+    m_source = {NormalizeDefaultText(text), magnitude, detail};
+    m_referenceIndex = referenceIndex;
+    ApplyDefaultText(LastDefaultText());
     if (force || m_isDefault)
         MakeDefault();
     NotifyDependants();
@@ -330,7 +329,7 @@ void TVYRProperty::ApplyCalculatedDefault() {
 }
 
 void TVYRProperty::WriteXml(pugi::xml_node element) const {
-    if (m_ident.Empty() || (m_isDefault && !KeepWhenDefault()))
+    if (Ident().empty() || (m_isDefault && !KeepWhenDefault()))
         return;
     std::string text = EscapeValueText(GetXmlText());
     if (KeepWhenDefault() && text.empty())

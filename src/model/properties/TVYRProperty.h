@@ -183,13 +183,13 @@ public:
     void SetCalcDefault(bool value) { m_isCalcDefault = value; }
 
     // The identifier: attribute name in the project file and key in the defaults file.
-    const std::string& Ident() const { return m_ident.Str(); }
+    const std::string& Ident() const { return m_names[0]; }
 
     // The text shown next to the value.
-    const std::string& Caption() const { return m_caption.Str(); }
+    const std::string& Caption() const { return m_names[1]; }
 
     // The last default text received from the defaults file.
-    const std::string& LastDefaultText() const { return m_lastDefaultText.Str(); }
+    const std::string& LastDefaultText() const { return m_source[kLastText]; }
 
     // Whether the property is listed in the data report when actual.
     bool Reportable() const { return m_reportable; }
@@ -198,10 +198,10 @@ public:
     void SetReportable(bool value) { m_reportable = value; }
 
     // The magnitude code of the applied default ("C", "T" or a text).
-    const std::string& Magnitude() const { return m_magnitude.Str(); }
+    const std::string& Magnitude() const { return m_source[kMagnitude]; }
 
     // The detail text of the applied default.
-    const std::string& DefaultDetail() const { return m_defaultDetail.Str(); }
+    const std::string& DefaultDetail() const { return m_source[kDetail]; }
 
     // The index of the default's reference in the defaults version, -1 for none.
     int ReferenceIndex() const { return m_referenceIndex; }
@@ -314,13 +314,14 @@ private:
     bool CommonWarning(std::string& text) const;
     bool CollectWarning(std::string& text) const;
 
-    // The identifier and caption are those of every property of the class, and magnitude, detail
-    // and default text those of the defaults file: all shared with the equal texts of others.
-    SharedText m_ident;
-    SharedText m_caption;
-    SharedText m_lastDefaultText;
-    SharedText m_magnitude;
-    SharedText m_defaultDetail;
+    // The places of the texts in m_source.
+    static constexpr std::size_t kLastText = 0, kMagnitude = 1, kDetail = 2;
+
+    // Identifier and caption are those of every property of the class, and last default text,
+    // magnitude and detail those of a cell of the defaults file: each pair and triple is shared
+    // with every other property that holds the same.
+    SharedTexts<2> m_names;
+    SharedTexts<3> m_source;
     std::unique_ptr<Links> m_links;
     PropertyOwner* m_owner;
     int m_referenceIndex = -1;

@@ -6,13 +6,19 @@
 namespace quillon {
 
 TVYRString::TVYRString(PropertyOwner* owner, std::string_view caption, std::string_view ident,
-                       std::string defaultText)
-    : TVYRProperty(owner, caption, ident), m_default(std::move(defaultText)) {
-    SetHasDefault(!m_default.empty());
+                       std::string_view defaultText)
+    : TVYRProperty(owner, caption, ident), m_default(defaultText) {
+    SetHasDefault(!m_default.Empty());
 }
 
 std::string TVYRString::CurrentDefault() const {
-    return HasCalcDefault() ? VariantToString(CalcDefault()) : m_default;
+    return HasCalcDefault() ? VariantToString(CalcDefault()) : m_default.Str();
+}
+
+const std::string* TVYRString::HeldText() const {
+    if (!IsDefault())
+        return &m_value;
+    return HasCalcDefault() ? nullptr : &m_default.Str();
 }
 
 std::string TVYRString::Text() const {
@@ -84,7 +90,7 @@ void TVYRString::RefreshStoredDefault() {
 }
 
 Variant TVYRString::GetStoredDefault() const {
-    return m_default;
+    return m_default.Str();
 }
 
 std::string TVYRString::GetDisplayText(bool, const NumberFormat&) const {

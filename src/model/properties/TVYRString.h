@@ -9,7 +9,7 @@ class TVYRString : public TVYRProperty {
 public:
     // A text property with an initial stored default; HasDefault when that text is not empty.
     TVYRString(PropertyOwner* owner, std::string_view caption, std::string_view ident,
-               std::string defaultText = {});
+               std::string_view defaultText = {});
 
     std::string GetDefaultValueAsString(const NumberFormat& format) const override;
     void SetDefaultValueAsString(std::string_view text) override;
@@ -37,7 +37,7 @@ public:
 protected:
     void ClearActualValue() override { m_value.clear(); }
     void ApplyDefaultText(std::string_view text) override { m_default = text; }
-    void CopyStoredDefaultToActual() override { m_value = m_default; }
+    void CopyStoredDefaultToActual() override { m_value = m_default.Str(); }
     Variant GetCurrentDefaultVariant() const override { return CurrentDefault(); }
     bool DefaultTextToVariant(std::string_view text, Variant& value) const override;
 
@@ -45,11 +45,17 @@ protected:
     void SetText(std::string text);
 
     // Sets the stored default without refreshing the dependants.
-    void StoreDefault(std::string text) { m_default = std::move(text); }
+    void StoreDefault(std::string_view text) { m_default = text; }
+
+    // The current text where it is held (the actual text, or the stored default while default
+    // without a hook), so it can be read without a copy; null when a hook computes it.
+    const std::string* HeldText() const;
 
 private:
     std::string m_value;
-    std::string m_default;
+    // Shared: stored defaults come from the defaults file, its code lists and hooks that read
+    // them, a small set of texts that many properties hold.
+    SharedText m_default;
 };
 
 } // namespace quillon

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <deque>
 #include <mutex>
+#include <vector>
 
 namespace quillon {
 namespace {
@@ -32,30 +33,47 @@ long double Clean(long double value) {
     return RoundSignificant(value, 15);
 }
 
-// The one copy of a tolerance that every float with it shares; there are a few distinct ones, and
-// they live until the program ends. Zeros and NaNs of either sign are told apart.
-const long double* SharedTolerance(long double value) {
-    static std::mutex mutex;
-    static auto* tolerances = new std::deque<long double>;
-    std::lock_guard lock(mutex);
-    for (const long double& known : *tolerances)
-        if (std::signbit(known) == std::signbit(value) &&
-            (known == value || (std::isnan(known) && std::isnan(value))))
-            return &known;
-    return &tolerances->emplace_back(value);
-}
-
 } // namespace
+
+const TVYRfloat::Shape* TVYRfloat::SharedShape(int precision, bool hasTolerance,
+                                               long double tolerance) {
+    // Zeros and NaNs of either sign are told apart.
+    auto same = [&](const Shape& known) {
+        return known.precision == precision && known.hasTolerance == hasTolerance &&
+               std::signbit(known.tolerance) == std::signbit(tolerance) &&
+               (known.tolerance == tolerance ||
+                (std::isnan(known.tolerance) && std::isnan(tolerance)));
+    };
+    // Each thread keeps the shapes it has found, so most floats are made without the lock.
+    thread_local std::vector<const Shape*> known;
+    for (const Shape* shape : known)
+        if (same(*shape))
+            return shape;
+    static std::mutex mutex;
+    static auto* shapes = new std::deque<Shape>;
+    std::lock_guard lock(mutex);
+    const Shape* found = nullptr;
+    for (const Shape& shape : *shapes)
+        if (same(shape)) {
+            found = &shape;
+            break;
+        }
+    if (!found) {
+        shapes->push_back({precision, hasTolerance, tolerance});
+        found = &shapes->back();
+    }
+    known.push_back(found);
+    return found;
+}
 
 TVYRfloat::TVYRfloat(PropertyOwner* owner, std::string_view caption, std::string_view ident,
                      int precision, std::string_view tolerance)
-    : TVYRProperty(owner, caption, ident), m_precision(precision) {
+    : TVYRProperty(owner, caption, ident) {
     std::string text = Trim(tolerance);
-    long double percent;
-    if (!text.empty() && text[0] == '%' &&
-        TryParseFloat(std::string_view(text).substr(1), percent)) {
-        m_tolerance = SharedTolerance(percent / 100);
-    }
+    long double percent = 0;
+    bool hasTolerance =
+        !text.empty() && text[0] == '%' && TryParseFloat(std::string_view(text).substr(1), percent);
+    m_shape = SharedShape(precision, hasTolerance, hasTolerance ? percent / 100 : 0);
 }
 
 long double TVYRfloat::CurrentDefault() const {
@@ -122,7 +140,7 @@ void TVYRfloat::SetFromXmlText(std::string_view text) {
 }
 
 std::string TVYRfloat::GetDisplayText(bool, const NumberFormat& format) const {
-    return FormatRounded(Value(), m_precision, format);
+    return FormatRounded(Value(), Precision(), format);
 }
 
 void TVYRfloat::ApplyDefaultText(std::string_view text) {

@@ -39,13 +39,13 @@ public:
     long double CurrentDefault() const;
 
     // The number of significant digits shown.
-    int Precision() const { return m_precision; }
+    int Precision() const { return m_shape->precision; }
 
     // True when a tolerance is set.
-    bool HasTolerance() const { return m_tolerance != nullptr; }
+    bool HasTolerance() const { return m_shape->hasTolerance; }
 
     // The tolerance as a fraction (0.3 for "%30").
-    long double Tolerance() const { return m_tolerance ? *m_tolerance : 0; }
+    long double Tolerance() const { return m_shape->tolerance; }
 
     // A number rounded to precision significant digits (halves to even) and written in the
     // general format of the user; the value 0 is "0".
@@ -67,13 +67,22 @@ protected:
     long double StoredDefault() const { return m_default; }
 
 private:
-    // The precision first, where it fills the space before the aligned numbers, and the
-    // tolerance as a pointer to the one copy every float with that tolerance shares (null
-    // without one): the numbers take what is left of a multiple of 16 bytes.
-    int m_precision;
+    // The precision and the tolerance, the same for every float of a class.
+    struct Shape {
+        int precision;
+        bool hasTolerance;
+        long double tolerance;
+    };
+
+    // The one copy of a shape that every float with it shares; there are a few distinct ones,
+    // and they live until the program ends.
+    static const Shape* SharedShape(int precision, bool hasTolerance, long double tolerance);
+
+    // The numbers first, where the 16-byte alignment they need falls, and the shape after them,
+    // so a float with unit can place its unit in what is left of the last 16 bytes.
     long double m_value = 0;
     long double m_default = 0;
-    const long double* m_tolerance = nullptr;
+    const Shape* m_shape;
 };
 
 } // namespace quillon
