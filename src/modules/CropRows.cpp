@@ -3,6 +3,7 @@
 #include "modules/CropLookups.h"
 #include "modules/CropProduction.h"
 #include "util/Numbers.h"
+#include "util/SharedText.h"
 #include "util/Text.h"
 
 namespace quillon {
@@ -15,7 +16,9 @@ long double ItemColumn(const TVYRList* list, std::string_view column) {
 
 // A default that is the number in a column of the item chosen in list.
 CalcDefaultHook ColumnDefault(const TVYRList* list, std::string column) {
-    return [list, column](const TVYRProperty&) -> Variant { return ItemColumn(list, column); };
+    // Two pointers fit into the hook itself; a captured string would be a heap block per hook.
+    const std::string* name = &InternText(column);
+    return [list, name](const TVYRProperty&) -> Variant { return ItemColumn(list, *name); };
 }
 
 // A default that is the number of a residue table keyed by the chain's feedstock and the row's

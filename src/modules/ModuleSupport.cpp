@@ -3,8 +3,9 @@
 #include "model/properties/TVYRList.h"
 #include "model/properties/TVYRfloat.h"
 #include "modules/FuelChain.h"
-#include "util/Numbers.h"
 #include "util/Html.h"
+#include "util/Numbers.h"
+#include "util/SharedText.h"
 #include "util/Text.h"
 
 namespace quillon {
@@ -80,8 +81,10 @@ void BindPassedDownCountry(TElement& module, TVYRList& country) {
 }
 
 void BindColumnDefault(TVYRfloat& target, TVYRList& source, std::string column) {
-    target.SetOnCalcDefault([&source, column](const TVYRProperty&) -> Variant {
-        return NumberOrZero(source.ColumnOfValue(column));
+    // Two pointers fit into the hook itself; a captured string would be a heap block per hook.
+    const std::string* name = &InternText(column);
+    target.SetOnCalcDefault([&source, name](const TVYRProperty&) -> Variant {
+        return NumberOrZero(source.ColumnOfValue(*name));
     });
     source.AddDependant(&target);
 }
