@@ -10,7 +10,6 @@
 #include "util/Text.h"
 
 #include <cmath>
-#include <unordered_map>
 #include <utility>
 
 namespace quillon {
@@ -30,11 +29,10 @@ long double LandUseShare(TElemCropProduction& crop) {
     return crop.LandUseEmissions();
 }
 
-void AddToTerms(TElement& module, long double gPerMJ, ChainTerms& terms) {
+void AddToTerms(TElement& module, long double own, long double gPerMJ, ChainTerms& terms) {
     ElementKind kind = module.GetKind();
     if (kind >= ElementKind::CropProduction && kind <= ElementKind::CropProduction2) {
         auto* crop = dynamic_cast<TElemCropProduction*>(&module);
-        long double own = module.GetModuleEmissions();
         long double landUse = crop && own != 0 ? LandUseShare(*crop) / own : 0;
         terms.el += gPerMJ * landUse;
         terms.eec += gPerMJ * (1 - landUse);
@@ -87,16 +85,17 @@ ChainResult ResultOfChain(TElemFuelChain& head) {
 
     std::vector<TElement*> chain;
     head.CollectDownstream(chain, true);
-    // The path of the calculation in one pass; a module off that path (a branch) asks itself.
+    // The path of the calculation in one pass, whose modules have answered already; a module
+    // off that path (a branch) asks itself. The path comes first in the chain's order, from the
+    // head's first downstream module on.
     const ChainFigures* remembered = RememberedChainFigures(head);
     ChainFigures figures = remembered ? *remembered : CalculateChain(head);
-    std::unordered_map<const TElement*, const ChainModuleFigures*> onPath;
-    for (const ChainModuleFigures& f : figures.modules)
-        onPath[f.module] = &f;
+    std::size_t next = 0;
     // The terms are the contributions in the intensity's own scale, so that they add up to it
     // whatever the head does to the total (heating value, powertrain factor).
     long double scale = r.chainTotal != 0 ? r.carbonIntensity / r.chainTotal : 0;
     ChainTerms terms;
+    r.modules.reserve(chain.size());
     for (TElement* module : chain) {
         if (module == &head)
             continue;
@@ -104,19 +103,27 @@ ChainResult ResultOfChain(TElemFuelChain& head) {
         m.elementType = module->GetElementType();
         m.title = module->GetModuleTitle();
         m.caption = module->CaptionProperty().Text();
-        m.ownEmissions = module->GetModuleEmissions();
-        auto found = onPath.find(module);
-        m.contribution =
-            found != onPath.end() ? found->second->contribution : module->ContributionToChain();
+        const ChainModuleFigures* onPath = nullptr;
+        if (next < figures.modules.size() && figures.modules[next].module == module)
+            onPath = &figures.modules[next++];
+        if (onPath) {
+            m.ownEmissions = onPath->own;
+            m.contribution = onPath->contribution;
+            m.totalUpToHere = onPath->totalUpToHere;
+            m.yield = onPath->yield;
+            m.allocationFactor = onPath->allocationFactor;
+        } else {
+            m.ownEmissions = module->GetModuleEmissions();
+            m.contribution = module->ContributionToChain();
+            m.totalUpToHere = module->TotalUpToHere();
+            m.yield = module->GetYield();
+            m.allocationFactor = module->GetAllocationFactor();
+        }
         // The module's share as the model defines it (none of a total that is not positive),
         // without walking the whole chain again for every module.
         m.percentOfChain = r.chainTotal > 0 ? m.contribution / r.chainTotal * 100 : 0;
-        m.totalUpToHere =
-            found != onPath.end() ? found->second->totalUpToHere : module->TotalUpToHere();
-        m.yield = module->GetYield();
-        m.allocationFactor = module->GetAllocationFactor();
         m.warnings = module->GetWarnings();
-        AddToTerms(*module, m.contribution * scale, terms);
+        AddToTerms(*module, m.ownEmissions, m.contribution * scale, terms);
         r.modules.push_back(std::move(m));
     }
     if (!r.modules.empty())

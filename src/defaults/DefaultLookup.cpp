@@ -4,6 +4,9 @@
 #include "util/Text.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
+#include <span>
 #include <unordered_map>
 
 namespace quillon {
@@ -74,7 +77,7 @@ DefaultText SplitCell(std::string_view cell) {
 
 // True when a key alternative of a module default matches the key tokens: token by token, "*"
 // on either side matches, else the texts must be equal; a shorter alternative matches the rest.
-bool AlternativeMatches(std::string_view alternative, const std::vector<std::string_view>& key) {
+bool AlternativeMatches(std::string_view alternative, std::span<const std::string_view> key) {
     std::size_t start = 0;
     for (std::string_view token : key) {
         if (start > alternative.size())
@@ -88,6 +91,60 @@ bool AlternativeMatches(std::string_view alternative, const std::vector<std::str
     }
     return true;
 }
+
+// Calls visit with each part of text between separators (no trimming; "" gives one empty part)
+// until it returns true; true when one did.
+template <typename Visit> bool AnyPart(std::string_view text, char separator, Visit visit) {
+    for (std::size_t start = 0;;) {
+        std::size_t at = text.find(separator, start);
+        if (visit(text.substr(start, at == std::string_view::npos ? at : at - start)))
+            return true;
+        if (at == std::string_view::npos)
+            return false;
+        start = at + 1;
+    }
+}
+
+// The part of text at index between separators; false when there are fewer parts.
+bool PartAt(std::string_view text, char separator, std::size_t index, std::string_view& part) {
+    std::size_t n = 0;
+    return AnyPart(text, separator, [&](std::string_view p) {
+        if (n++ != index)
+            return false;
+        part = p;
+        return true;
+    });
+}
+
+// The tokens of TDefProperty::FilterKey, written into buffers instead of one text.
+class FilterKeyTokens {
+public:
+    explicit FilterKeyTokens(const FilterRows& rows) {
+        Add(rows[0]);
+        Add(rows[1]);
+        Add(rows[2]);
+        if (rows[3] >= 0 || rows[4] >= 0)
+            Add(rows[3]);
+        if (rows[4] >= 0)
+            Add(rows[4]);
+    }
+    std::span<const std::string_view> Tokens() const { return {m_tokens.data(), m_count}; }
+
+private:
+    void Add(int row) {
+        if (row < 0) {
+            m_tokens[m_count++] = "*";
+            return;
+        }
+        char* first = m_buffers[m_count].data();
+        auto end = std::to_chars(first, first + m_buffers[m_count].size(), row).ptr;
+        m_tokens[m_count++] = std::string_view(first, static_cast<std::size_t>(end - first));
+    }
+
+    std::array<std::array<char, 12>, 5> m_buffers{};
+    std::array<std::string_view, 5> m_tokens{};
+    std::size_t m_count = 0;
+};
 
 } // namespace
 
@@ -273,12 +330,12 @@ int TDefLookup::FirstMatch(TDefMaps& maps, std::string_view valueMapIdent,
 // ---- Module defaults
 
 std::string TDefProperty::FilterKey(const FilterRows& rows) {
-    auto token = [](int row) { return row < 0 ? std::string("*") : std::to_string(row); };
-    std::string key = token(rows[0]) + ',' + token(rows[1]) + ',' + token(rows[2]);
-    if (rows[3] >= 0 || rows[4] >= 0)
-        key += ',' + token(rows[3]);
-    if (rows[4] >= 0)
-        key += ',' + std::to_string(rows[4]);
+    std::string key;
+    for (std::string_view token : FilterKeyTokens(rows).Tokens()) {
+        if (!key.empty())
+            key += ',';
+        key += token;
+    }
     return key;
 }
 
@@ -343,16 +400,13 @@ const DefaultText& TDefProperty::FindDefault(std::string_view columnName, const 
 }
 
 DefaultText TDefProperty::FindUncached(std::size_t d, const FilterRows& rows, int valueRow) const {
-    std::string keyText = FilterKey(rows);
-    std::vector<std::string_view> key = SplitView(keyText, ',');
+    const FilterKeyTokens key(rows);
     std::string_view found;
     bool matched = false;
     for (std::string_view line : Lines) {
-        for (std::string_view alternative : SplitView(KeyOf(line), ';'))
-            if (AlternativeMatches(alternative, key)) {
-                matched = true;
-                break;
-            }
+        matched = AnyPart(KeyOf(line), ';', [&](std::string_view alternative) {
+            return AlternativeMatches(alternative, key.Tokens());
+        });
         if (matched) {
             found = ValueOf(line);
             break;
@@ -361,19 +415,19 @@ DefaultText TDefProperty::FindUncached(std::size_t d, const FilterRows& rows, in
     if (!matched)
         return {};
 
-    std::vector<std::string_view> valueRows = SplitView(found, ';');
     if (valueRow >= 0) {
-        if (static_cast<std::size_t>(valueRow) >= valueRows.size())
+        std::string_view cellRow;
+        if (!PartAt(found, ';', static_cast<std::size_t>(valueRow), cellRow))
             return {};
-        std::string_view cellRow = valueRows[static_cast<std::size_t>(valueRow)];
         if (!HasColumns)
             return SplitCell(cellRow);
-        std::vector<std::string_view> cells = SplitView(cellRow, ',');
-        if (d >= cells.size())
+        std::string_view cell;
+        if (!PartAt(cellRow, ',', d, cell))
             return {};
-        return SplitCell(cells[d]);
+        return SplitCell(cell);
     }
 
+    std::vector<std::string_view> valueRows = SplitView(found, ';');
     DefaultText table;
     table.value = Join(Columns, ",") + "|";
     for (std::size_t r = 0; r < valueRows.size(); ++r) {

@@ -219,6 +219,11 @@ TEST_F(Chain, OnePassFiguresAreEachModulesOwn) {
             long double alone = m.module->ContributionToChain();
             EXPECT_NEAR(m.contribution, alone, 1e-12L * std::max(1.0L, std::fabs(alone)));
             EXPECT_NEAR(m.totalUpToHere, m.module->TotalUpToHere(), 1e-9L);
+            // What the module answered, as it gives it (a zero yield stays zero here).
+            EXPECT_EQ(m.own, m.module->GetModuleEmissions());
+            EXPECT_EQ(m.yield, m.module->GetYield());
+            EXPECT_EQ(m.allocationFactor, m.module->GetAllocationFactor());
+            EXPECT_EQ(m.secondFactor, m.module->GetSecondFactor());
             sum += m.contribution;
         }
         EXPECT_NEAR(figures.total, sum, 1e-9L * sum);

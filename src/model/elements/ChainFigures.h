@@ -13,6 +13,12 @@ struct ChainModuleFigures {
     long double contribution = 0;
     // The emissions up to and including the module, per tonne of its output.
     long double totalUpToHere = 0;
+    // What the module answered when the calculation asked it: its own emissions and its
+    // factors as it gives them (a zero not yet read as absent).
+    long double own = 0;
+    long double allocationFactor = 0;
+    long double secondFactor = 0;
+    long double yield = 0;
 };
 
 // The figures of a chain, computed in one pass along its path: from the head, each module's

@@ -205,49 +205,42 @@ const TElement* TElement::ChainHead(bool includeSelf) const {
 }
 
 TElement* TElement::UpstreamHead() const {
-    auto isHead = [](const TElement* e) { return IsChainHeadKind(e->GetKind()); };
     // Upstream depth first in link order, without recursion (a chain may be thousands long).
-    // An element whose head is remembered stands for its whole upstream part.
+    // A head settles the search, and so does an element whose head is remembered: it stands
+    // for its whole upstream part (a remembered null, no head up there, lets a branched search
+    // go on).
+    auto settles = [](TElement* e, TElement*& head) {
+        if (IsChainHeadKind(e->GetKind())) {
+            head = e;
+            return true;
+        }
+        if (t_heads) {
+            auto known = t_heads->find(e);
+            if (known != t_heads->end()) {
+                head = known->second;
+                return true;
+            }
+        }
+        return false;
+    };
     TElement* found = nullptr;
     // Along a chain without branches the search is a walk from one module to the next.
     const TElement* at = this;
-    while (at->m_upstream.size() == 1) {
-        TElement* e = at->m_upstream.front();
-        if (isHead(e)) {
-            found = e;
-            break;
-        }
-        if (t_heads) {
-            auto known = t_heads->find(e);
-            if (known != t_heads->end()) {
-                found = known->second;
-                break;
-            }
-        }
-        at = e;
+    bool settled = false;
+    while (!settled && at->m_upstream.size() == 1) {
+        TElement* next = at->m_upstream.front();
+        settled = settles(next, found);
+        at = next;
     }
-    if (found || at->m_upstream.empty()) {
-        if (t_heads)
-            (*t_heads)[this] = found;
-        return found;
-    }
-    std::vector<TElement*> stack(at->m_upstream.rbegin(), at->m_upstream.rend());
-    while (!stack.empty() && !found) {
-        TElement* e = stack.back();
-        stack.pop_back();
-        if (isHead(e)) {
-            found = e;
-            continue;
+    if (!settled && !at->m_upstream.empty()) {
+        std::vector<TElement*> stack(at->m_upstream.rbegin(), at->m_upstream.rend());
+        while (!stack.empty() && !found) {
+            TElement* e = stack.back();
+            stack.pop_back();
+            if (!settles(e, found))
+                for (auto it = e->m_upstream.rbegin(); it != e->m_upstream.rend(); ++it)
+                    stack.push_back(*it);
         }
-        if (t_heads) {
-            auto known = t_heads->find(e);
-            if (known != t_heads->end()) {
-                found = known->second; // null: no head up there, the search goes on
-                continue;
-            }
-        }
-        for (auto it = e->m_upstream.rbegin(); it != e->m_upstream.rend(); ++it)
-            stack.push_back(*it);
     }
     if (t_heads)
         (*t_heads)[this] = found;
@@ -447,19 +440,29 @@ long double TElement::PercentOfChain() {
 
 namespace {
 
-// The total up to element from the total up to the module before it (its first upstream).
-long double TotalAfter(TElement& element, const long double* upstreamTotal) {
-    long double total = element.GetModuleEmissions();
+// The total up to a module from the total up to the module before it (its first upstream),
+// given what the module answers: its own emissions, yield and combined factor.
+long double TotalAfter(long double own, long double yield, long double combined, bool rounds,
+                       const long double* upstreamTotal) {
+    long double total = own;
     if (upstreamTotal) {
         long double up = *upstreamTotal;
-        long double yield = element.GetYield();
         if (std::fabs(yield) >= 1e-12L)
             up /= yield;
         if (up != 0)
-            up = Product(up, element.GetCombinedFactor());
+            up = Product(up, combined);
         total += up;
     }
-    return RoundsFigures(element) ? RoundTiesEven(total) : total;
+    return rounds ? RoundTiesEven(total) : total;
+}
+
+long double TotalAfter(TElement& element, const long double* upstreamTotal) {
+    long double own = element.GetModuleEmissions();
+    if (!upstreamTotal)
+        return TotalAfter(own, 0, 0, RoundsFigures(element), nullptr);
+    long double yield = element.GetYield();
+    return TotalAfter(own, yield, element.GetCombinedFactor(), RoundsFigures(element),
+                      upstreamTotal);
 }
 
 } // namespace
@@ -482,15 +485,21 @@ ChainFigures CalculateChain(TElement& head) {
          next = next->Downstream().empty() ? nullptr : next->Downstream().front())
         path.push_back(next);
     const std::size_t n = path.size();
+    figures.modules.resize(n);
     // Each module's emissions and factors, asked once; a zero factor counts as absent.
-    std::vector<long double> own(n), allocation(n), second(n), yield(n);
+    std::vector<long double> allocation(n), second(n), yield(n);
     std::vector<char> rounds(n);
     bool anyRounding = RoundsFigures(head);
     for (std::size_t i = 0; i < n; ++i) {
-        own[i] = path[i]->GetModuleEmissions();
-        allocation[i] = Product(1.0L, path[i]->GetAllocationFactor());
-        second[i] = Product(1.0L, path[i]->GetSecondFactor());
-        yield[i] = Product(1.0L, path[i]->GetYield());
+        ChainModuleFigures& f = figures.modules[i];
+        f.module = path[i];
+        f.own = path[i]->GetModuleEmissions();
+        f.allocationFactor = path[i]->GetAllocationFactor();
+        f.secondFactor = path[i]->GetSecondFactor();
+        f.yield = path[i]->GetYield();
+        allocation[i] = Product(1.0L, f.allocationFactor);
+        second[i] = Product(1.0L, f.secondFactor);
+        yield[i] = Product(1.0L, f.yield);
         rounds[i] = RoundsFigures(*path[i]);
         anyRounding = anyRounding || rounds[i];
     }
@@ -499,23 +508,23 @@ ChainFigures CalculateChain(TElement& head) {
         value = second[k] * value;
         return value / yield[k];
     };
-    figures.modules.resize(n);
+    auto own = [&figures](std::size_t i) { return figures.modules[i].own; };
     if (!anyRounding) {
         // Every factor is linear: the contributions are carried down the path together, and
         // each module's own contribution from the end back.
         long double carried = 0;
         for (std::size_t i = 0; i < n; ++i)
-            carried = (i == 0 ? 0 : carry(carried, i)) + own[i];
+            carried = (i == 0 ? 0 : carry(carried, i)) + own(i);
         figures.total = carried;
         long double factor = 1;
         for (std::size_t i = n; i-- > 0;) {
-            figures.modules[i].contribution = own[i] * factor;
+            figures.modules[i].contribution = own(i) * factor;
             factor = carry(factor, i);
         }
     } else {
         // Whole numbers after every step, as the early methodology rounds them.
         for (std::size_t i = 0; i < n; ++i) {
-            long double value = rounds[i] ? RoundTiesEven(own[i]) : own[i];
+            long double value = rounds[i] ? RoundTiesEven(own(i)) : own(i);
             for (std::size_t k = i + 1; k < n; ++k) {
                 value = carry(value, k);
                 if (rounds[i])
@@ -527,17 +536,20 @@ ChainFigures CalculateChain(TElement& head) {
         }
     }
     // The totals up to each module follow the first upstream link, which along the path is
-    // the module before (the head itself for the first).
+    // the module before (the head itself for the first), from what the modules answered above.
     long double upToHere = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        TElement* module = path[i];
-        figures.modules[i].module = module;
-        if (i > 0 && module->Upstream().front() == path[i - 1]) {
-            upToHere = TotalAfter(*module, &upToHere);
+        ChainModuleFigures& f = figures.modules[i];
+        TElement* before = i > 0 ? path[i - 1] : &head;
+        if (f.module->Upstream().front() == before) {
+            if (i == 0)
+                upToHere = head.TotalUpToHere();
+            upToHere = TotalAfter(f.own, f.yield, Product(f.allocationFactor, f.secondFactor),
+                                  rounds[i], &upToHere);
         } else {
-            upToHere = module->TotalUpToHere();
+            upToHere = f.module->TotalUpToHere();
         }
-        figures.modules[i].totalUpToHere = upToHere;
+        f.totalUpToHere = upToHere;
     }
     return figures;
 }
