@@ -365,12 +365,45 @@ int CompareText(std::string_view a, std::string_view b) {
     return 0;
 }
 
+namespace {
+
+constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+std::uint64_t EightBytes(const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// The eight ASCII bytes of w with a..z made upper case (no byte may have its high bit set): a
+// byte's high bit comes up when it is at least 'a' and stays down when it is above 'z', without
+// carries between bytes since every byte is below 0x80.
+std::uint64_t AsciiUpperBytes(std::uint64_t w) {
+    std::uint64_t atLeastA = w + (0x80 - 'a') * kEveryByte;
+    std::uint64_t aboveZ = w + (0x80 - 'z' - 1) * kEveryByte;
+    std::uint64_t lower = atLeastA & ~aboveZ & kHighBits;
+    return w - (lower >> 2);
+}
+
+} // namespace
+
 bool SameText(std::string_view a, std::string_view b) {
     // Most texts compared are ASCII identifiers and GUIDs: settle those without decoding, and
     // stop at the first ASCII letter that differs (the characters before it lined up byte for
-    // byte, so CompareText would stop there too).
+    // byte, so CompareText would stop there too). Eight ASCII bytes at a time while there are;
+    // bytes that are not all ASCII go to the byte loop, which reads them in order.
     std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t wa = EightBytes(a.data() + i);
+        std::uint64_t wb = EightBytes(b.data() + i);
+        if ((wa | wb) & kHighBits)
+            break;
+        if (wa != wb && AsciiUpperBytes(wa) != AsciiUpperBytes(wb))
+            return false;
+    }
+    for (; i < n; ++i) {
         auto ca = static_cast<unsigned char>(a[i]);
         auto cb = static_cast<unsigned char>(b[i]);
         if (ca >= 0x80 || cb >= 0x80)

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <random>
+#include <string>
+#include <vector>
+
 using namespace quillon;
 
 TEST(Text, EveryWindows1252ByteRoundTrips) {
@@ -39,6 +44,47 @@ TEST(Text, CaseInsensitiveComparisonFoldsLatin1) {
     EXPECT_EQ(CompareText("\xC3\xA9t\xC3\xA9", "\xC3\x89T\xC3\x89"), 0);
     EXPECT_EQ(FindText("Rapeseed (C\xC3\xB4te)", "c\xC3\x94TE"), 10u);
     EXPECT_EQ(UpperCase("\xC3\xBF\xC5\xA1"), "\xC5\xB8\xC5\xA0");
+}
+
+TEST(Text, SameTextAgreesWithCompareText) {
+    // SameText settles ASCII texts several bytes at a time; it must find texts equal exactly when
+    // CompareText does, whatever the length, the letters next to the case ranges and the bytes
+    // beyond ASCII anywhere in the text.
+    const std::string alphabet = "aAzZmM09@[`{_-.";
+    const std::vector<std::string> beyond = {"\xC3\xA9", "\xC3\x89", "\xE9", "\xC9", "\xFF"};
+    std::mt19937 random(30);
+    auto text = [&](std::size_t length) {
+        std::string t;
+        while (t.size() < length)
+            t += random() % 12 == 0 ? beyond[random() % beyond.size()]
+                                    : std::string(1, alphabet[random() % alphabet.size()]);
+        return t;
+    };
+    auto flipped = [&](std::string t) {
+        for (char& c : t)
+            if (random() % 2 && std::isalpha(static_cast<unsigned char>(c)))
+                c = static_cast<char>(std::islower(static_cast<unsigned char>(c)) ? c - 32 : c + 32);
+        return t;
+    };
+    for (int n = 0; n < 20000; ++n) {
+        std::string a = text(random() % 40);
+        std::string b = flipped(a);
+        switch (random() % 4) {
+        case 0: // a case-flipped copy
+            break;
+        case 1: // one byte changed
+            if (!b.empty())
+                b[random() % b.size()] = alphabet[random() % alphabet.size()];
+            break;
+        case 2: // longer or shorter
+            b = random() % 2 ? b + text(1 + random() % 3) : b.substr(0, b.size() / 2);
+            break;
+        default: // unrelated
+            b = text(a.size());
+        }
+        ASSERT_EQ(SameText(a, b), CompareText(a, b) == 0) << a << " / " << b;
+        ASSERT_EQ(SameText(b, a), CompareText(a, b) == 0) << a << " / " << b;
+    }
 }
 
 TEST(Text, CaseKeysAreEqualExactlyForTextsThatAreTheSame) {

@@ -205,49 +205,42 @@ const TElement* TElement::ChainHead(bool includeSelf) const {
 }
 
 TElement* TElement::UpstreamHead() const {
-    auto isHead = [](const TElement* e) { return IsChainHeadKind(e->GetKind()); };
     // Upstream depth first in link order, without recursion (a chain may be thousands long).
-    // An element whose head is remembered stands for its whole upstream part.
+    // A head settles the search, and so does an element whose head is remembered: it stands
+    // for its whole upstream part (a remembered null, no head up there, lets a branched search
+    // go on).
+    auto settles = [](TElement* e, TElement*& head) {
+        if (IsChainHeadKind(e->GetKind())) {
+            head = e;
+            return true;
+        }
+        if (t_heads) {
+            auto known = t_heads->find(e);
+            if (known != t_heads->end()) {
+                head = known->second;
+                return true;
+            }
+        }
+        return false;
+    };
     TElement* found = nullptr;
     // Along a chain without branches the search is a walk from one module to the next.
     const TElement* at = this;
-    while (at->m_upstream.size() == 1) {
-        TElement* e = at->m_upstream.front();
-        if (isHead(e)) {
-            found = e;
-            break;
-        }
-        if (t_heads) {
-            auto known = t_heads->find(e);
-            if (known != t_heads->end()) {
-                found = known->second;
-                break;
-            }
-        }
-        at = e;
+    bool settled = false;
+    while (!settled && at->m_upstream.size() == 1) {
+        TElement* next = at->m_upstream.front();
+        settled = settles(next, found);
+        at = next;
     }
-    if (found || at->m_upstream.empty()) {
-        if (t_heads)
-            (*t_heads)[this] = found;
-        return found;
-    }
-    std::vector<TElement*> stack(at->m_upstream.rbegin(), at->m_upstream.rend());
-    while (!stack.empty() && !found) {
-        TElement* e = stack.back();
-        stack.pop_back();
-        if (isHead(e)) {
-            found = e;
-            continue;
+    if (!settled && !at->m_upstream.empty()) {
+        std::vector<TElement*> stack(at->m_upstream.rbegin(), at->m_upstream.rend());
+        while (!stack.empty() && !found) {
+            TElement* e = stack.back();
+            stack.pop_back();
+            if (!settles(e, found))
+                for (auto it = e->m_upstream.rbegin(); it != e->m_upstream.rend(); ++it)
+                    stack.push_back(*it);
         }
-        if (t_heads) {
-            auto known = t_heads->find(e);
-            if (known != t_heads->end()) {
-                found = known->second; // null: no head up there, the search goes on
-                continue;
-            }
-        }
-        for (auto it = e->m_upstream.rbegin(); it != e->m_upstream.rend(); ++it)
-            stack.push_back(*it);
     }
     if (t_heads)
         (*t_heads)[this] = found;
