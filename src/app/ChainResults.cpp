@@ -48,6 +48,9 @@ void AddToTerms(TElement& module, long double own, long double gPerMJ, ChainTerm
 } // namespace
 
 ChainResult ResultOfChain(TElemFuelChain& head) {
+    // The many questions below (total, intensity, compliance, the modules' shares) walk the
+    // chain once, also for a caller outside a pass (a pathway, an editor, a chart).
+    ChainCalculationPass pass;
     ChainResult r;
     if (auto* month = dynamic_cast<TElemMonth*>(head.ParentNode())) {
         r.monthCode = month->MonthCode();
@@ -82,8 +85,7 @@ ChainResult ResultOfChain(TElemFuelChain& head) {
     // The path of the calculation in one pass, whose modules have answered already; a module
     // off that path (a branch) asks itself. The path comes first in the chain's order, from the
     // head's first downstream module on.
-    const ChainFigures* remembered = RememberedChainFigures(head);
-    ChainFigures figures = remembered ? *remembered : CalculateChain(head);
+    const ChainFigures figures = *RememberedChainFigures(head);
     std::size_t next = 0;
     // The terms are the contributions in the intensity's own scale, so that they add up to it
     // whatever the head does to the total (heating value, powertrain factor).
