@@ -6,8 +6,6 @@
 #include "model/elements/TElemYear.h"
 #include "modules/CropProduction.h"
 #include "modules/FuelChain.h"
-#include "util/Numbers.h"
-#include "util/Text.h"
 
 #include <cmath>
 #include <utility>
@@ -65,17 +63,13 @@ ChainResult ResultOfChain(TElemFuelChain& head) {
     r.quantity = head.FuelQuantity().Value();
     r.quantityOutput = head.FuelQuantityOutput().Value();
     r.chainTotal = head.ChainTotal();
-    r.carbonIntensity = head.CarbonIntensity();
-    r.ghgSaving = head.GhgSaving();
-    r.maxCarbonIntensity = head.MaxCarbonIntensity();
-    r.fossilComparator =
-        ParseFloatOr(Trim(head.FuelTypeProduced().ColumnOfValue(
-                         head.GetCompanyType() == CompanyTypeCode::ElectricityFromBioliquids
-                             ? "BioliqComparator"
-                             : "FossilCarbonIntensity")),
-                     0.0L);
     r.methodologyPeriod = head.MethodologyPeriod();
     TREDResults red = head.CalcREDResults(r.methodologyPeriod);
+    // The intensity and the threshold are those the compliance was judged by.
+    r.carbonIntensity = red.CarbonIntensity;
+    r.maxCarbonIntensity = red.MaxCarbonIntensity;
+    r.fossilComparator = head.FossilComparator();
+    r.ghgSaving = TElemFuelChain::SavingAgainst(r.fossilComparator, r.carbonIntensity);
     r.accuracyLevel = red.AccuracyLevel;
     r.ghgReady = red.GHGReady;
     r.biodiversityReady = red.BiodiversityReady;

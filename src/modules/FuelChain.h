@@ -84,6 +84,11 @@ public:
     long double ChainTotal() const;
     // The saving against the fossil comparator as a fraction (0.6 = 60 %); 0 without comparator.
     long double GhgSaving() const;
+    // The fossil carbon intensity the saving is measured against, g CO2e/MJ: the bioliquids'
+    // comparator for electricity made from them; 0 when the fuel type has none.
+    long double FossilComparator() const;
+    // The saving of a carbon intensity against a comparator; 0 against a comparator of 0.
+    static long double SavingAgainst(long double comparator, long double carbonIntensity);
     // The highest carbon intensity that meets the required saving of the reporting band and the
     // plant's date of operation; 0 when no plant date is chosen.
     long double MaxCarbonIntensity() const;
@@ -170,6 +175,9 @@ protected:
     std::string ProjectGuid(std::string_view ident) const;
 
 private:
+    // GetAccuracyLevel and LandUseFailed for the chain behind the head, listed once.
+    int AccuracyLevelOf(const std::vector<TElement*>& chain) const;
+    bool LandUseFailedIn(const std::vector<TElement*>& chain) const;
     int DefaultAccuracyLevel() const;
     int PlantCode() const;
     bool IsRfnboDefaultCase() const;

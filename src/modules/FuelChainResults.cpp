@@ -80,14 +80,22 @@ long double TElemFuelChain2::CarbonIntensity() const {
     return ci;
 }
 
-long double TElemFuelChain::GhgSaving() const {
-    long double comparator = GetCompanyType() == CompanyTypeCode::ElectricityFromBioliquids
-                                 ? FuelColumn("BioliqComparator")
-                                 : FuelColumn("FossilCarbonIntensity");
+long double TElemFuelChain::FossilComparator() const {
+    return GetCompanyType() == CompanyTypeCode::ElectricityFromBioliquids
+               ? FuelColumn("BioliqComparator")
+               : FuelColumn("FossilCarbonIntensity");
+}
+
+long double TElemFuelChain::SavingAgainst(long double comparator, long double carbonIntensity) {
     if (std::fabs(comparator) < 1e-12L)
         return 0;
     // The powertrain factor is already part of the carbon intensity.
-    return (comparator - CarbonIntensity()) / comparator;
+    return (comparator - carbonIntensity) / comparator;
+}
+
+long double TElemFuelChain::GhgSaving() const {
+    long double comparator = FossilComparator();
+    return std::fabs(comparator) < 1e-12L ? 0 : SavingAgainst(comparator, CarbonIntensity());
 }
 
 int TElemFuelChain::ReportingBand() const {
@@ -178,10 +186,20 @@ bool TElemFuelChain::LandUseFailed() const {
         return false;
     std::vector<TElement*> chain;
     const_cast<TElemFuelChain*>(this)->CollectDownstream(chain, true);
-    for (TElement* module : chain)
+    return LandUseFailedIn(chain);
+}
+
+bool TElemFuelChain::LandUseFailedIn(const std::vector<TElement*>& chain) const {
+    if (StandsAlone())
+        return false;
+    for (TElement* module : chain) {
+        ElementKind kind = module->GetKind();
+        if (kind < ElementKind::CropProduction || kind > ElementKind::CropProduction2)
+            continue;
         if (auto* crop = dynamic_cast<const TElemCropProduction*>(module))
             if (!crop->LandUseFailure().empty())
                 return true;
+    }
     return false;
 }
 
@@ -190,11 +208,15 @@ TREDResults TElemFuelChain::CalcREDResults(int period) const {
     r.CarbonIntensity = CarbonIntensity();
     r.MaxCarbonIntensity = MaxCarbonIntensity();
     r.ByProduct = IntColumn(*m_feedstockType, "ByProduct");
-    r.AccuracyLevel = GetAccuracyLevel();
+    // The accuracy and the land-use check both look through the modules behind the head.
+    std::vector<TElement*> chain;
+    if (!StandsAlone())
+        const_cast<TElemFuelChain*>(this)->CollectDownstream(chain, true);
+    r.AccuracyLevel = AccuracyLevelOf(chain);
     r.MethodologyPeriod = static_cast<std::uint8_t>(std::clamp(period, 0, 255));
     // No saving can be shown against a threshold of 0 (no plant date or no comparator), nor by a
     // chain whose land-use change could not be computed: its intensity is not known.
-    const bool landUseFailed = LandUseFailed();
+    const bool landUseFailed = LandUseFailedIn(chain);
     const bool underThreshold =
         !landUseFailed && r.MaxCarbonIntensity > 0 && r.CarbonIntensity <= r.MaxCarbonIntensity;
     const int landBiodiv = IntColumn(*m_landUse, "REDbiodiv");
@@ -296,6 +318,12 @@ int TElemFuelChain::GetAccuracyLevel() const {
         return m_moduleAccuracy->Value();
     std::vector<TElement*> chain;
     const_cast<TElemFuelChain*>(this)->CollectDownstream(chain, true);
+    return AccuracyLevelOf(chain);
+}
+
+int TElemFuelChain::AccuracyLevelOf(const std::vector<TElement*>& chain) const {
+    if (StandsAlone())
+        return m_moduleAccuracy->Value();
     int level = DefaultAccuracyLevel();
     bool allActual = m_allDataActual->Value();
     for (TElement* module : chain) {

@@ -85,7 +85,7 @@ const typename SharedTexts<N>::Record& SharedTexts<N>::Intern(const Views& texts
     for (std::string_view text : texts)
         empty = empty && text.empty();
     if (empty)
-        return kEmpty;
+        return EmptyRecord();
     thread_local std::array<const Record*, kRecentSlots> recent{};
     const Record*& slot = recent[RecentSlot(texts)];
     if (slot && SameTexts(*slot, texts))

@@ -72,9 +72,14 @@ private:
         return true;
     }
 
-    // Constant-initialised like SharedText's empty text.
-    static constexpr Record kEmpty{};
-    const Record* m_record = &kEmpty;
+    // The record of empty texts that default holders point to; made on first use, so holders
+    // made while other statics are constructed are valid too.
+    static const Record& EmptyRecord() {
+        static const Record empty;
+        return empty;
+    }
+
+    const Record* m_record = &EmptyRecord();
 };
 
 extern template class SharedTexts<2>;

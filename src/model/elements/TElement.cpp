@@ -238,13 +238,15 @@ std::vector<std::string> TElement::GetWarnings() {
     bool flag = false;
     if (CheckAllDefault(flag))
         warnings.push_back("all inputs hold default values: please provide actual data");
+    std::string text;
     for (const TVYRProperty* property : Properties()) {
-        if (!property->ShowsWarning())
+        text.clear();
+        if (!property->ShowsWarningText(text))
             continue;
         // One line each: the line breaks of the editor's hint become blanks.
-        std::string text = ReplaceAll(
-            ReplaceAll(ReplaceAll(property->GetWarningText(), "\r\n\r\n", " "), "\r\n", " "),
-            "\n", " ");
+        if (text.find('\n') != std::string::npos)
+            text =
+                ReplaceAll(ReplaceAll(ReplaceAll(text, "\r\n\r\n", " "), "\r\n", " "), "\n", " ");
         const std::string& name =
             property->Caption().empty() ? property->Ident() : property->Caption();
         warnings.push_back(name + ": " + text);

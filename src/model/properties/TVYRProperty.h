@@ -145,6 +145,10 @@ public:
     // True when the property shows a warning.
     virtual bool ShowsWarning() const { return HasWarning(); }
 
+    // ShowsWarning and GetWarningText in one question, for callers that want both; a class
+    // that answers either of them otherwise answers this as well.
+    virtual bool ShowsWarningText(std::string& text) const { return CollectWarning(text); }
+
     // The current value as grids, trees and reports show it; shortName leaves unit qualifiers out.
     virtual std::string GetDisplayText(bool shortName, const NumberFormat& format) const = 0;
 
