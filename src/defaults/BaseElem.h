@@ -138,7 +138,7 @@ private:
     mutable std::unordered_map<std::string, int, CaseHash, CaseEqual> m_identIndex;
     mutable bool m_identIndexValid = false;
     // Children found since the index was last made.
-    mutable RecentFinds<TBaseElem*> m_recentFinds;
+    mutable RecentFinds<TBaseElem*, 32> m_recentFinds;
 };
 
 // A root node bound to a file.
