@@ -331,7 +331,9 @@ int TDefLookup::FirstMatch(TDefMaps& maps, std::string_view valueMapIdent,
 
 std::string TDefProperty::FilterKey(const FilterRows& rows) {
     std::string key;
-    for (std::string_view token : FilterKeyTokens(rows).Tokens()) {
+    // The tokens lie in this object: it must outlive the loop over them.
+    const FilterKeyTokens tokens(rows);
+    for (std::string_view token : tokens.Tokens()) {
         if (!key.empty())
             key += ',';
         key += token;
