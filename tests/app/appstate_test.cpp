@@ -141,8 +141,9 @@ TEST(StartUp, BackgroundChecks) {
                                                    c.buildChanged, c.cat, c.lastUpgrades);
         EXPECT_EQ(checks.defaults, c.defaults);
         EXPECT_EQ(checks.upgrades, c.upgrades);
-        if (checks.defaults)
+        if (checks.defaults) {
             EXPECT_DOUBLE_EQ(checks.defaultsSince, 44000 + 5.0 / 86400);
+        }
     }
     EXPECT_EQ(DecideStartupChecks(now, url, 0, 0, false, cat, 0).defaultsSince, 0);
 }

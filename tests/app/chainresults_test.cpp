@@ -46,8 +46,9 @@ TEST_F(ReadyMadeChains, EveryChainBuildsAndItsTermsAddUpToItsIntensity) {
         SCOPED_TRACE(chain.line);
         TElemFuelChain& head = BuildReadyMadeChain(*month, chain.line, "United Kingdom");
         EXPECT_EQ(head.FuelTypeProduced().ValueText(), chain.fuelType);
-        if (!chain.feedstock.empty())
+        if (!chain.feedstock.empty()) {
             EXPECT_EQ(head.FeedstockType().ValueText(), chain.feedstock);
+        }
         ChainResult r = ResultOfChain(head);
         EXPECT_EQ(r.yearCode, 20230);
         EXPECT_EQ(r.monthCode, 3);

@@ -129,8 +129,9 @@ TEST_F(DataModuleOps, ClosingAModifiedProjectAsks) {
         ASSERT_EQ(questions.asked.size(), 1u);
         EXPECT_EQ(questions.asked[0], "Do you want to save your project?");
         EXPECT_EQ(dm->Project() == nullptr, c.closed);
-        if (c.answer == Answer::Yes && c.haveFile)
+        if (c.answer == Answer::Yes && c.haveFile) {
             EXPECT_NE(ReadFileBytes(file).find("Again"), std::string::npos);
+        }
         dm->CloseProject(false);
     }
     // An unmodified project closes without a question.

@@ -118,8 +118,9 @@ TEST_F(DiagramEdits, AFuelChainModuleIsNeverALinkTarget) {
             EXPECT_FALSE(LinkModules(*source, *head));
             // Linking the two selected gives the head linking the module, never the reverse.
             TElement* linking = LinkEitherWay(*source, *head);
-            if (linking)
+            if (linking) {
                 EXPECT_EQ(linking, head);
+            }
             EXPECT_TRUE(head->Upstream().empty());
             if (linking)
                 UnlinkModules(*head, *source);
@@ -145,8 +146,9 @@ TEST_F(DiagramEdits, AFuelChainModuleIsNeverALinkTarget) {
     file.replace(linked, empty.size(), "linkedto=\"" + lone->UID() + "\"");
     auto loaded = ReadProjectBytes(file, "", ReadOptions());
     for (TElement* module : MonthModules(*dynamic_cast<TElemMonth*>(loaded->Child(0)->Child(0))))
-        if (IsFuelChainModule(*module))
+        if (IsFuelChainModule(*module)) {
             EXPECT_TRUE(module->Upstream().empty());
+        }
 }
 
 // The hover text of every kind of module shows the user's caption and description as typed, never

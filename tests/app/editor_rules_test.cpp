@@ -134,8 +134,9 @@ TEST(AccuracyChoices, ByPeriodAndModuleKind) {
                 visible += std::to_string(choice.tag);
             if (choice.enabled)
                 enabled += std::to_string(choice.tag);
-            if (choice.visible)
+            if (choice.visible) {
                 EXPECT_EQ(choice.caption.substr(0, 2), std::to_string(choice.tag) + ":");
+            }
         }
         EXPECT_EQ(visible, c.visible);
         EXPECT_EQ(enabled, c.enabled);
@@ -675,8 +676,9 @@ TEST_F(EditorChain, CropLandUseListsByPeriodAndCompanyType) {
         for (TVYRList* list : std::initializer_list<TVYRList*>{lu.landUseAct, lu.managementAct,
                                                             lu.climateRegion, lu.domain})
             for (const ChoiceItem& i : CropListItems(crop, *list))
-                if (period >= 3)
+                if (period >= 3) {
                     EXPECT_NE(i.text, "-") << list->Ident();
+                }
     }
     EXPECT_TRUE(periods.count(1) && periods.count(2) && periods.count(3));
 }
@@ -746,8 +748,9 @@ TEST_F(EditorChain, CropViewFollowsTheRegionalTypeAndTheLandUseCalculation) {
         EXPECT_NE(n.zone, n.management) << uses->Cell(row, 0);
         sawZone = sawZone || n.zone;
         sawManagement = sawManagement || n.management;
-        if (n.zone)
+        if (n.zone) {
             EXPECT_TRUE(n.continent);
+        }
     }
     EXPECT_TRUE(sawZone && sawManagement);
     // Carbon stocks in tonnes per hectare with the unit's name.
@@ -802,10 +805,11 @@ TEST_F(EditorChain, FuelChainListsByChainTableBandAndPeriod) {
         chainCountries.insert(c.Keys[1]);
         any = any || c.Keys[1] < 0;
     }
-    if (!any)
+    if (!any) {
         for (const ChoiceItem& i : linked)
             EXPECT_TRUE(chainCountries.count(i.object) || i.text == head->CountryOrigin().ValueText())
                 << i.text;
+    }
 }
 
 TEST_F(EditorChain, FuelChainViewByPeriodCompanyTypeAndScheme) {

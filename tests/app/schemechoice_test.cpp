@@ -69,8 +69,9 @@ TEST(SchemeChoiceTest, ChangingTheSchemeOfAnOpenProject) {
                   c.closes)
             << c.what;
         // The new project is one of the Irish scheme, with its company type.
-        if (c.closes)
+        if (c.closes) {
             EXPECT_EQ(state.Project()->CompanyTypeValue(), 3) << c.what;
+        }
         EXPECT_EQ(ShowSchemeSelectionAtStart(state), !c.closes) << c.what;
         EXPECT_EQ(saves, c.modified && c.answer == Answer::Yes ? 1 : 0) << c.what;
     }

@@ -326,8 +326,9 @@ TEST_F(ResultsCli, BadInputGivesOneLineAndAnExitCode) {
         SCOPED_TRACE(c.name);
         Result r = RunCli(c.args);
         EXPECT_NE(r.code, 0);
-        if (c.args.back() == kSmall)
+        if (c.args.back() == kSmall) {
             EXPECT_NE(r.err.find("lacks code list FuelTypeProduced"), std::string::npos) << r.err;
+        }
         EXPECT_TRUE(r.out.empty()) << r.out;
         ASSERT_FALSE(r.err.empty());
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;

@@ -282,8 +282,9 @@ TEST_F(Chain, APassRemembersTheFiguresUntilTheModelChanges) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        if (c->Downstream().empty())
+        if (c->Downstream().empty()) {
             ASSERT_TRUE(c->Link(v));
+        }
         c->yield->SetValueAsFloat(1);
         c->emissions = 1000;
         v->emissions = 2000;

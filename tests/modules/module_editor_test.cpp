@@ -324,8 +324,9 @@ TEST_F(Editors, AUnitChangeKeepsTheNumberShownAndStoresItInTheNewUnit) {
     emit unit->activated(other);
     EXPECT_EQ(edit->text(), shown);
     EXPECT_EQ(p->Unit().DisplayUnit(), unit->itemData(other).toInt());
-    if (stored != 0)
+    if (stored != 0) {
         EXPECT_NE(p->GetValueAsFloat(), stored);
+    }
     EXPECT_FALSE(p->IsDefault());
     EXPECT_TRUE(edit->font().bold());
     EXPECT_TRUE(depot->Modified());
@@ -835,9 +836,10 @@ TEST_F(Editors, CropLandUseListsByPeriodAndLevel) {
         }
         EXPECT_TRUE(sawZone && sawManagement);
         // From period 3 on no list of the crop editor offers "-".
-        if (period >= 3)
+        if (period >= 3) {
             for (QComboBox* combo : editor->findChildren<QComboBox*>())
                 EXPECT_EQ(combo->findText("-"), -1) << combo->objectName().toStdString();
+        }
         editor->close();
         QApplication::processEvents();
     }
@@ -859,10 +861,11 @@ TEST_F(Editors, ACountryChangeInTheFuelChainEditorRefreshesAnOpenCropEditor) {
     EXPECT_TRUE(Child(cropEditor, "enNUTS2CropYield")->isVisible());
     EXPECT_FALSE(Child(cropEditor, "lblNUTS2CropYieldLookup")->isVisible());
     for (TNumericEdit* edit : cropEditor->findChildren<TNumericEdit*>()) {
-        if (TVYRProperty* p = cropEditor->BoundProperty(edit))
+        if (TVYRProperty* p = cropEditor->BoundProperty(edit)) {
             EXPECT_NEAR(static_cast<double>(edit->Value()),
                         static_cast<double>(VariantToFloat(p->GetDisplayValue())), 1e-3)
                 << edit->objectName().toStdString();
+        }
     }
     EXPECT_EQ(cropEditor->Summary()->text().toStdString(),
               std::string(kSummaryHeading) + crop->GetResultsHtml(ScreenNumberFormat()));
@@ -1107,9 +1110,10 @@ TEST_F(Editors, FuelChainLabelsUpToPeriod2AndACountryChangeRefreshesTheChain) {
     EXPECT_FALSE(alone.ModuleAccuracyLevel().IsDefault());
     EXPECT_TRUE(levels->font().bold());
     EXPECT_TRUE(alone.Modified());
-    if (level <= 2)
+    if (level <= 2) {
         EXPECT_TRUE(Child<QRadioButton>(own, ("rbAccuracyIndicator" + std::to_string(level)).c_str())
                         ->isChecked());
+    }
 }
 
 } // namespace

@@ -69,9 +69,10 @@ TEST(ShippedDefaults, CodeListsHoldTheColumnsTheModulesRead) {
                 for (const char* column : list.columns) {
                     ASSERT_GE(map->ColumnIndex(column), 0) << column;
                     for (int row = 0; row < map->Count(); ++row)
-                        if (!CarriesNoFactors(map->Cell(row, 0)))
+                        if (!CarriesNoFactors(map->Cell(row, 0))) {
                             EXPECT_FALSE(map->CellByColumnName(row, column).empty())
                                 << column << " of " << map->Cell(row, 0);
+                        }
                 }
             }
         }
@@ -105,8 +106,9 @@ TEST(ShippedDefaults, EveryModuleKindTakesItsDefaultsAndComputes) {
                 EXPECT_NO_THROW(head->ApplyDefaults(true));
                 EXPECT_NO_THROW(module->ApplyDefaults(true));
                 EXPECT_TRUE(std::isfinite(static_cast<double>(module->GetModuleEmissions())));
-                if (auto* chain = dynamic_cast<TElemFuelChain*>(head))
+                if (auto* chain = dynamic_cast<TElemFuelChain*>(head)) {
                     EXPECT_TRUE(std::isfinite(static_cast<double>(chain->CarbonIntensity())));
+                }
             }
         }
     }

@@ -193,8 +193,9 @@ TEST(FileForm, UnreadableNumbersAreRefusedAndBooleansFallBack) {
         EXPECT_THROW(i.ReadXmlValue(text), ParseError);
         EXPECT_THROW(x.ReadXmlValue(text), ParseError);
         // (A blank or a sign the unit reader takes for a unit name leaves no number: default.)
-        if (std::string(text) != " " && std::string(text) != "\xC2\xA2")
+        if (std::string(text) != " " && std::string(text) != "\xC2\xA2") {
             EXPECT_THROW(u->ReadXmlValue(text), ParseError);
+        }
         t.ReadXmlValue(text);
         f.ReadXmlValue(text);
         EXPECT_EQ(1, t.GetValueAsInteger());

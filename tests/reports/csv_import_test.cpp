@@ -33,8 +33,9 @@ TEST(MonthlyCSVReader, FirstLineIsAHeaderOnlyWhenEveryFieldIsALabel) {
         SCOPED_TRACE(c.line);
         Tflds layout;
         EXPECT_EQ(ParseMonthlyCSVHeader(c.line, layout), c.header);
-        if (c.header)
+        if (c.header) {
             EXPECT_EQ(Joined(layout), c.columns);
+        }
     }
     // The header lines this report writes name exactly their layouts.
     for (int period : {2, 4}) {
@@ -234,8 +235,9 @@ TEST_F(ChainImportTest, Nuts2FieldAndPlantInOperation) {
                                         c.field + "\r\n");
         ASSERT_EQ(month->FuelChainCount(), 1);
         auto* chain = static_cast<TElemFuelChain*>(month->FuelChain(0));
-        if (c.compliant != 7)
+        if (c.compliant != 7) {
             EXPECT_EQ(chain->NUTS2Compliant().Value(), c.compliant);
+        }
         EXPECT_EQ(chain->NUTS2Region().Text(), c.region);
     }
 }

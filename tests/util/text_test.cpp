@@ -106,8 +106,9 @@ TEST(Text, CaseKeysAreEqualExactlyForTextsThatAreTheSame) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.a) + " / " + c.b);
         EXPECT_EQ(CaseKey(c.a) == CaseKey(c.b), SameText(c.a, c.b));
-        if (SameText(c.a, c.b))
+        if (SameText(c.a, c.b)) {
             EXPECT_EQ(CaseHash{}(c.a), CaseHash{}(c.b));
+        }
     }
     EXPECT_TRUE(SameText("\xE9t\xE9", "\xC3\x89T\xC3\x89"));
 }
