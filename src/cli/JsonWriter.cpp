@@ -1,6 +1,7 @@
 #include "cli/JsonWriter.h"
 
 #include "util/Error.h"
+#include "util/Text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -14,48 +15,18 @@ namespace {
 
 constexpr std::size_t kPiece = 64 * 1024;
 
-bool Continuation(unsigned char c, unsigned char low = 0x80, unsigned char high = 0xBF) {
-    return c >= low && c <= high;
-}
-
-// The length of the UTF-8 sequence that starts at text[i]; 0 when it is not one (an overlong
-// form, a surrogate, beyond U+10FFFF, cut short).
-std::size_t SequenceLength(std::string_view text, std::size_t i) {
-    auto at = [&](std::size_t k) {
-        return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0;
-    };
-    unsigned char c = at(0);
-    if (c >= 0xC2 && c <= 0xDF)
-        return Continuation(at(1)) ? 2 : 0;
-    if (c >= 0xE0 && c <= 0xEF) {
-        unsigned char low = c == 0xE0 ? 0xA0 : 0x80, high = c == 0xED ? 0x9F : 0xBF;
-        return Continuation(at(1), low, high) && Continuation(at(2)) ? 3 : 0;
-    }
-    if (c >= 0xF0 && c <= 0xF4) {
-        unsigned char low = c == 0xF0 ? 0x90 : 0x80, high = c == 0xF4 ? 0x8F : 0xBF;
-        return Continuation(at(1), low, high) && Continuation(at(2)) && Continuation(at(3)) ? 4 : 0;
-    }
-    return 0;
-}
-
 void AppendEscaped(std::string& out, std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
+    if (std::size_t bad = FirstInvalidUtf8(text); bad != std::string_view::npos)
+        throw Error("invalid UTF-8 byte at index " + std::to_string(bad) +
+                    " of a text written as JSON");
     out += '"';
     std::size_t plain = 0;
-    for (std::size_t i = 0; i < text.size();) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        // Bytes of multi-byte characters pass as they are.
         auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x80) {
-            std::size_t length = SequenceLength(text, i);
-            if (length == 0)
-                throw Error("invalid UTF-8 byte at index " + std::to_string(i) +
-                            " of a text written as JSON");
-            i += length;
+        if (c >= 0x80 || (c >= 0x20 && c != '"' && c != '\\'))
             continue;
-        }
-        if (c >= 0x20 && c != '"' && c != '\\') {
-            ++i;
-            continue;
-        }
         out.append(text.data() + plain, i - plain);
         switch (c) {
         case '"':
@@ -84,7 +55,7 @@ void AppendEscaped(std::string& out, std::string_view text) {
             out += kHex[c >> 4];
             out += kHex[c & 0xF];
         }
-        plain = ++i;
+        plain = i + 1;
     }
     out.append(text.data() + plain, text.size() - plain);
     out += '"';
@@ -101,18 +72,20 @@ void JsonWriter::NewLine() {
     m_buffer.append(2 * m_levels.size(), ' ');
 }
 
+void JsonWriter::NextMember() {
+    if (!m_levels.back())
+        m_buffer += ',';
+    m_levels.back() = false;
+    NewLine();
+}
+
 void JsonWriter::BeforeValue() {
     if (m_afterKey) {
         m_afterKey = false;
         return;
     }
-    if (m_levels.empty())
-        return;
-    Level& level = m_levels.back();
-    if (!level.empty)
-        m_buffer += ',';
-    level.empty = false;
-    NewLine();
+    if (!m_levels.empty())
+        NextMember();
 }
 
 void JsonWriter::AfterValue() {
@@ -121,11 +94,7 @@ void JsonWriter::AfterValue() {
 }
 
 JsonWriter& JsonWriter::Key(std::string_view key) {
-    Level& level = m_levels.back();
-    if (!level.empty)
-        m_buffer += ',';
-    level.empty = false;
-    NewLine();
+    NextMember();
     AppendEscaped(m_buffer, key);
     m_buffer += ": ";
     m_afterKey = true;
@@ -135,17 +104,17 @@ JsonWriter& JsonWriter::Key(std::string_view key) {
 void JsonWriter::BeginObject() {
     BeforeValue();
     m_buffer += '{';
-    m_levels.push_back({true, true});
+    m_levels.push_back(true);
 }
 
 void JsonWriter::BeginArray() {
     BeforeValue();
     m_buffer += '[';
-    m_levels.push_back({false, true});
+    m_levels.push_back(true);
 }
 
 void JsonWriter::End(char bracket) {
-    bool empty = m_levels.back().empty;
+    bool empty = m_levels.back();
     m_levels.pop_back();
     if (!empty)
         NewLine();

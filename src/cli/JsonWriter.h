@@ -36,6 +36,8 @@ public:
     void Finish();
 
 private:
+    // The comma after the previous member or element, and the new line of the next.
+    void NextMember();
     void BeforeValue();
     void NewLine();
     void AfterValue();
@@ -44,12 +46,8 @@ private:
 
     Sink m_sink;
     std::string m_buffer;
-    // The open containers, innermost last: whether each is an object and still empty.
-    struct Level {
-        bool object;
-        bool empty;
-    };
-    std::vector<Level> m_levels;
+    // The open containers, innermost last: whether each is still empty.
+    std::vector<bool> m_levels;
     bool m_afterKey = false;
 };
 

@@ -61,8 +61,9 @@ bool NextUtf8(std::string_view s, std::size_t& pos, char32_t& cp) {
             return false;
         cp = (cp << 6) | (d & 0x3F);
     }
+    // Overlong forms, surrogates and code points past U+10FFFF are no characters.
     if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) ||
-        cp > 0x10FFFF)
+        (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
         return false;
     pos += len;
     return true;

@@ -35,6 +35,27 @@ TEST(Text, Windows1252DecodesAndEncodes) {
     EXPECT_EQ(Utf8ToCp1252("\xE2\x88\x9E"), "?"); // infinity has no code
 }
 
+TEST(Text, FirstInvalidUtf8FindsTheFirstByteThatIsNoCharacter) {
+    const struct {
+        const char* text;
+        std::size_t bad;
+    } cases[] = {
+        {"plain", std::string_view::npos},
+        {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80", std::string_view::npos},
+        {"\xed\x9f\xbf \xee\x80\x80", std::string_view::npos}, // around the surrogates
+        {"ab\xe9", 2},                // a Windows-1252 byte
+        {"a\xc3", 1},                 // cut short
+        {"\xc0\xaf", 0},              // an overlong form
+        {"x\xed\xa0\x80", 1},         // a surrogate, which no file may carry into an output
+        {"xy\xed\xbf\xbf", 2},        // the last surrogate
+        {"\xf4\x90\x80\x80", 0},      // beyond U+10FFFF
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
+        EXPECT_EQ(FirstInvalidUtf8(c.text), c.bad);
+    }
+}
+
 TEST(Text, CaseInsensitiveComparisonFoldsLatin1) {
     EXPECT_TRUE(SameText("C\xC3\xB4te", "C\xC3\x94TE")); // Côte, CÔTE
     EXPECT_TRUE(SameText("wheat", "WHEAT"));
