@@ -8,25 +8,6 @@
 namespace quillon {
 namespace {
 
-struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const {
-        return std::hash<std::string_view>{}(text);
-    }
-};
-
-struct TextPool {
-    std::mutex mutex;
-    // A node-based set: an element never moves, so references to it stay valid while it grows.
-    std::unordered_set<std::string, TextHash, std::equal_to<>> texts;
-};
-
-// Never destroyed, so texts stay valid for objects that are freed while the program exits.
-TextPool& Pool() {
-    static TextPool* pool = new TextPool;
-    return *pool;
-}
-
 // The records of N texts, found by their texts without building a record first.
 template <std::size_t N> struct RecordPool {
     using Record = std::array<std::string, N>;
@@ -69,14 +50,6 @@ template <std::size_t N> std::size_t RecentSlot(const std::array<std::string_vie
     return static_cast<std::size_t>(hash >> 40) % kRecentSlots;
 }
 
-template <class Record, std::size_t N>
-bool SameTexts(const Record& record, const std::array<std::string_view, N>& texts) {
-    for (std::size_t i = 0; i < N; ++i)
-        if (std::string_view(record[i]) != texts[i])
-            return false;
-    return true;
-}
-
 } // namespace
 
 template <std::size_t N>
@@ -88,8 +61,9 @@ const typename SharedTexts<N>::Record& SharedTexts<N>::Intern(const Views& texts
         return EmptyRecord();
     thread_local std::array<const Record*, kRecentSlots> recent{};
     const Record*& slot = recent[RecentSlot(texts)];
-    if (slot && SameTexts(*slot, texts))
+    if (slot && typename RecordPool<N>::Equal{}(*slot, texts))
         return *slot;
+    // Never destroyed, so texts stay valid for objects that are freed while the program exits.
     static auto* pool = new RecordPool<N>;
     std::lock_guard lock(pool->mutex);
     auto found = pool->records.find(texts);
@@ -103,25 +77,15 @@ const typename SharedTexts<N>::Record& SharedTexts<N>::Intern(const Views& texts
     return *found;
 }
 
+template class SharedTexts<1>;
 template class SharedTexts<2>;
 template class SharedTexts<3>;
 
 constinit const std::string SharedText::kEmpty;
 
 const std::string& InternText(std::string_view text) {
-    if (text.empty())
-        return SharedText::kEmpty;
-    thread_local std::array<const std::string*, kRecentSlots> recent{};
-    const std::string*& slot = recent[RecentSlot(std::array<std::string_view, 1>{text})];
-    if (slot && *slot == text)
-        return *slot;
-    TextPool& pool = Pool();
-    std::lock_guard lock(pool.mutex);
-    auto found = pool.texts.find(text);
-    if (found == pool.texts.end())
-        found = pool.texts.emplace(text).first;
-    slot = &*found;
-    return *found;
+    // A single text is a record of one.
+    return text.empty() ? SharedText::kEmpty : SharedTexts<1>::Intern({text})[0];
 }
 
 } // namespace quillon

@@ -82,6 +82,7 @@ private:
     const Record* m_record = &EmptyRecord();
 };
 
+extern template class SharedTexts<1>;
 extern template class SharedTexts<2>;
 extern template class SharedTexts<3>;
 
