@@ -467,13 +467,17 @@ std::size_t FindText(std::string_view haystack, std::string_view needle) {
     return pos;
 }
 
-std::string Trim(std::string_view text) {
+std::string_view TrimmedView(std::string_view text) {
     std::size_t b = 0, e = text.size();
     while (b < e && static_cast<unsigned char>(text[b]) <= ' ')
         ++b;
     while (e > b && static_cast<unsigned char>(text[e - 1]) <= ' ')
         --e;
-    return std::string(text.substr(b, e - b));
+    return text.substr(b, e - b);
+}
+
+std::string Trim(std::string_view text) {
+    return std::string(TrimmedView(text));
 }
 
 std::vector<std::string> Split(std::string_view text, char separator) {

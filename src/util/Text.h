@@ -85,6 +85,9 @@ inline bool ContainsText(std::string_view haystack, std::string_view needle) {
 // Removes blanks, tabs and control characters at both ends.
 std::string Trim(std::string_view text);
 
+// The part of text that Trim keeps, without a copy.
+std::string_view TrimmedView(std::string_view text);
+
 // Splits at every occurrence of the separator character (no trimming; "" gives one empty part).
 std::vector<std::string> Split(std::string_view text, char separator);
 

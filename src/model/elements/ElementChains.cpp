@@ -142,12 +142,8 @@ void TElement::ResolveLinks(const UidList& uids) {
     const std::string text = m_linkedTo->Text();
     for (std::size_t start = 0; start <= text.size();) {
         std::size_t end = std::min(text.find(',', start), text.size());
-        std::string_view uid = std::string_view(text).substr(start, end - start);
+        std::string_view uid = TrimmedView(std::string_view(text).substr(start, end - start));
         start = end + 1;
-        while (!uid.empty() && static_cast<unsigned char>(uid.front()) <= ' ')
-            uid.remove_prefix(1);
-        while (!uid.empty() && static_cast<unsigned char>(uid.back()) <= ' ')
-            uid.remove_suffix(1);
         TElement* other = uids.Find(uid);
         if (!other)
             continue;
