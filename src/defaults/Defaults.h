@@ -467,6 +467,10 @@ private:
     std::unique_ptr<TDefMaps> m_maps;
     std::unique_ptr<TDefLookups> m_lookups;
     std::unique_ptr<TDefChains> m_chains;
+    // The code lists of the filter rows, in their order, found for the code lists of stamp
+    // m_filterListsStamp.
+    std::array<TDefMap*, 5> m_filterLists{};
+    std::uint64_t m_filterListsStamp = 0;
 };
 
 // The versions of the defaults, newest first.
