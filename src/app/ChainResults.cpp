@@ -134,8 +134,8 @@ ChainResult ResultOfChain(TElemFuelChain& head) {
 void ForEachChainResult(const TElemProject& project, std::optional<int> yearCode,
                         std::optional<int> monthCode,
                         const std::function<void(ChainResult&)>& use) {
-    // Collecting changes nothing: each chain's figures are computed once for all questions.
-    ChainCalculationPass pass;
+    // Each chain's figures are computed once for all its questions, in its own pass: what one
+    // chain remembers is let go before the next, so a year costs no more memory than a chain.
     for (int y = 0; y < project.ChildCount(); ++y) {
         auto* year = dynamic_cast<TElemYear*>(project.Child(y));
         if (!year || (yearCode && year->YearCode() != *yearCode))
