@@ -261,14 +261,16 @@ public:
     static std::string FilterKey(const FilterRows& rows);
 
     bool HasColumns = false;
-    std::vector<std::string> Columns;
+    StampedTexts Columns;
     TextLines Lines;
 
 private:
     DefaultText FindUncached(std::size_t column, const FilterRows& rows, int valueRow) const;
+    // The position of the first column of that name (without regard to case), -1 for none.
+    int ColumnPosition(std::string_view name) const;
 
     // Every module of a kind asks the same few filter rows: the defaults found, by filter rows,
-    // value row and column position, for the lines of stamp m_foundStamp and the columns
+    // value row and column position, for the lines of stamp m_foundStamp and the columns of stamp
     // m_foundColumns (HasColumns in m_foundHasColumns).
     struct FoundKey {
         FilterRows rows;
@@ -281,8 +283,11 @@ private:
     };
     mutable std::uint64_t m_foundStamp = 0;
     mutable bool m_foundHasColumns = false;
-    mutable std::vector<std::string> m_foundColumns;
+    mutable std::uint64_t m_foundColumns = 0;
     mutable std::unordered_map<FoundKey, DefaultText, FoundKeyHash> m_found;
+    // The position of each column name asked for (as asked; -1 for none), for the columns of
+    // stamp m_foundColumns.
+    mutable std::vector<std::pair<std::string, int>> m_columnOfName;
 };
 
 // The property defaults for one occurrence number of a module kind in a chain.
