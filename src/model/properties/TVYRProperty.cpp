@@ -176,7 +176,8 @@ bool TVYRProperty::ApplyNewDefaultFromString(std::string_view text, bool force, 
                                              bool hasDefault) {
     bool wasActual = !m_isDefault;
     m_hasDefault = hasDefault;
-    m_source = {NormalizeDefaultText(text), magnitude, detail};
+    std::string scratch;
+    m_source = {NormalizeDefaultText(text, scratch), magnitude, detail};
     m_referenceIndex = referenceIndex;
     ApplyDefaultText(LastDefaultText());
     if (force || m_isDefault)
