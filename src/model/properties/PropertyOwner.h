@@ -51,6 +51,14 @@ public:
         return false;
     }
 
+    // The place of one of the element's own properties, which stays the same while the element
+    // lives, so that links between properties can be kept as places shared by every element of
+    // a class; -1 for a property it does not hold. The base keeps no places.
+    virtual int PropertyPosition(const TVYRProperty& property) const { return -1; }
+
+    // The property at a place that PropertyPosition gave.
+    virtual TVYRProperty* PropertyAtPosition(int position) const { return nullptr; }
+
     // Fills list with the ordered choice list of a code list of version, each entry with its row
     // (the code-list fill of the defaults lookup), offering only what filter accepts; returns the
     // count. The base offers nothing.

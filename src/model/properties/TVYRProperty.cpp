@@ -6,7 +6,10 @@
 #include "util/Text.h"
 
 #include <algorithm>
+#include <mutex>
 #include <typeinfo>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace quillon {
 namespace {
@@ -34,63 +37,182 @@ const char* const kCalcMarker = "\xC2\xA2"; // "¢", the mark of a calculated va
 
 } // namespace
 
+namespace {
+
+// A change of one set of shared links: the set, the edit and its arguments.
+struct LinksChange {
+    const void* from;
+    const void* edit;
+    std::uintptr_t first;
+    std::uintptr_t second;
+
+    bool operator==(const LinksChange& other) const = default;
+};
+
+// Mixes words into a hash.
+std::size_t MixWords(std::initializer_list<std::uintptr_t> words, std::size_t hash = 0) {
+    for (std::uintptr_t word : words)
+        hash = (hash * 1000003u) ^ std::hash<std::uintptr_t>()(word);
+    return hash;
+}
+
+struct LinksChangeHash {
+    std::size_t operator()(const LinksChange& change) const {
+        return MixWords({reinterpret_cast<std::uintptr_t>(change.from),
+                         reinterpret_cast<std::uintptr_t>(change.edit), change.first,
+                         change.second});
+    }
+};
+
+} // namespace
+
 TVYRProperty::TVYRProperty(PropertyOwner* owner, std::string_view caption, std::string_view ident)
-    : m_names({ident, caption}), m_owner(owner) {}
-
-TVYRProperty::Links& TVYRProperty::EnsureLinks() {
-    if (!m_links)
-        m_links = std::make_unique<Links>();
-    return *m_links;
+    : m_names({ident, caption}), m_owner(owner) {
+    static const SharedLinks none;
+    m_links = reinterpret_cast<std::uintptr_t>(&none);
 }
 
-TVYRProperty::RareLinks& TVYRProperty::EnsureRareLinks() {
-    Links& links = EnsureLinks();
-    if (!links.rare)
-        links.rare = std::make_unique<RareLinks>();
-    return *links.rare;
+TVYRProperty::~TVYRProperty() {
+    delete OwnLinksOrNull();
 }
 
-const TVYRProperty::RareLinks& TVYRProperty::RareLinksOrNone() const {
-    static const RareLinks none;
-    return HasRareLinks() ? *m_links->rare : none;
+TVYRProperty::OwnLinks& TVYRProperty::EnsureOwnLinks() {
+    if (OwnLinks* own = OwnLinksOrNull())
+        return *own;
+    auto* own = new OwnLinks{&Links()};
+    m_links = reinterpret_cast<std::uintptr_t>(own) | kOwnTag;
+    return *own;
 }
 
-const std::vector<TVYRProperty*>& TVYRProperty::Dependants() const {
-    static const std::vector<TVYRProperty*> none;
-    return m_links ? m_links->dependants : none;
+void TVYRProperty::SetSharedLinks(const SharedLinks& links) {
+    if (OwnLinks* own = OwnLinksOrNull())
+        own->shared = &links;
+    else
+        m_links = reinterpret_cast<std::uintptr_t>(&links);
+}
+
+const TVYRProperty::SharedLinks& TVYRProperty::ChangedLinks(LinksEdit edit, std::uintptr_t first,
+                                                            std::uintptr_t second) const {
+    struct Hash {
+        std::size_t operator()(const SharedLinks& links) const {
+            std::size_t hash = MixWords({reinterpret_cast<std::uintptr_t>(links.onCalcDefault),
+                                         reinterpret_cast<std::uintptr_t>(links.onCheckRelated),
+                                         reinterpret_cast<std::uintptr_t>(links.onWarning),
+                                         reinterpret_cast<std::uintptr_t>(links.onInfoPart),
+                                         reinterpret_cast<std::uintptr_t>(links.hookText),
+                                         static_cast<std::uintptr_t>(links.hookSource)});
+            for (int position : links.dependants)
+                hash = MixWords({static_cast<std::uintptr_t>(position)}, hash);
+            return hash;
+        }
+    };
+    // The same few changes are made to every element of a class: each thread remembers what
+    // they gave, and only a change not seen before looks in the common store, where each
+    // distinct set lives until the program ends.
+    thread_local std::unordered_map<LinksChange, const SharedLinks*, LinksChangeHash> seen;
+    static auto* store = new std::unordered_set<SharedLinks, Hash>();
+    static std::mutex storeMutex;
+    const SharedLinks& from = Links();
+    LinksChange change{&from, reinterpret_cast<const void*>(edit), first, second};
+    auto known = seen.find(change);
+    if (known != seen.end())
+        return *known->second;
+    SharedLinks changed = from;
+    edit(changed, first, second);
+    const SharedLinks* result;
+    {
+        std::lock_guard<std::mutex> lock(storeMutex);
+        result = &*store->insert(std::move(changed)).first;
+    }
+    seen.emplace(change, result);
+    return *result;
+}
+
+int TVYRProperty::PositionInOwner(const TVYRProperty& property) const {
+    return m_owner ? m_owner->PropertyPosition(property) : kNoPosition;
+}
+
+std::vector<TVYRProperty*> TVYRProperty::Dependants() const {
+    std::vector<TVYRProperty*> dependants;
+    for (int position : Links().dependants)
+        dependants.push_back(m_owner->PropertyAtPosition(position));
+    if (const OwnLinks* own = OwnLinksOrNull())
+        dependants.insert(dependants.end(), own->dependants.begin(), own->dependants.end());
+    return dependants;
 }
 
 const std::vector<PropertyArray*>& TVYRProperty::DependantArrays() const {
-    return RareLinksOrNone().dependantArrays;
+    static const std::vector<PropertyArray*> none;
+    const OwnLinks* own = OwnLinksOrNull();
+    return own ? own->dependantArrays : none;
 }
 
 const std::vector<RelatedInput>& TVYRProperty::RelatedInputs() const {
-    return RareLinksOrNone().relatedInputs;
+    static const std::vector<RelatedInput> none;
+    const OwnLinks* own = OwnLinksOrNull();
+    return own ? own->relatedInputs : none;
 }
 
 void TVYRProperty::SetOnCalcDefault(CalcDefaultHook hook) {
-    // Unbinding what was never bound makes no links.
-    if (hook || m_links)
-        EnsureLinks().onCalcDefault = std::move(hook);
+    SetSharedLinks(ChangedLinks(
+        [](SharedLinks& links, std::uintptr_t hook, std::uintptr_t) {
+            links.onCalcDefault = reinterpret_cast<CalcDefaultHook>(hook);
+        },
+        reinterpret_cast<std::uintptr_t>(hook), 0));
 }
 
 void TVYRProperty::SetOnCheckRelated(CheckRelatedHook hook) {
-    if (hook || HasRareLinks())
-        EnsureRareLinks().onCheckRelated = std::move(hook);
+    SetSharedLinks(ChangedLinks(
+        [](SharedLinks& links, std::uintptr_t hook, std::uintptr_t) {
+            links.onCheckRelated = reinterpret_cast<CheckRelatedHook>(hook);
+        },
+        reinterpret_cast<std::uintptr_t>(hook), 0));
 }
 
 void TVYRProperty::SetOnWarning(WarningHook hook) {
-    if (hook || HasRareLinks())
-        EnsureRareLinks().onWarning = std::move(hook);
+    SetSharedLinks(
+        ChangedLinks([](SharedLinks& links, std::uintptr_t hook,
+                        std::uintptr_t) { links.onWarning = reinterpret_cast<WarningHook>(hook); },
+                     reinterpret_cast<std::uintptr_t>(hook), 0));
 }
 
 void TVYRProperty::SetOnInfoPart(InfoPartHook hook) {
-    if (hook || HasRareLinks())
-        EnsureRareLinks().onInfoPart = std::move(hook);
+    SetSharedLinks(ChangedLinks(
+        [](SharedLinks& links, std::uintptr_t hook, std::uintptr_t) {
+            links.onInfoPart = reinterpret_cast<InfoPartHook>(hook);
+        },
+        reinterpret_cast<std::uintptr_t>(hook), 0));
+}
+
+void TVYRProperty::SetHookInputs(TVYRProperty* source, std::string_view text) {
+    if (source && (source == this || source->m_owner != m_owner))
+        source = nullptr;
+    int position = source ? PositionInOwner(*source) : kNoPosition;
+    // An owner that keeps no positions has the source held as the property's own link.
+    if (OwnLinks* own = OwnLinksOrNull())
+        own->hookSource = position == kNoPosition ? source : nullptr;
+    else if (position == kNoPosition && source)
+        EnsureOwnLinks().hookSource = source;
+    SetSharedLinks(ChangedLinks(
+        [](SharedLinks& links, std::uintptr_t text, std::uintptr_t position) {
+            links.hookText = reinterpret_cast<const std::string*>(text);
+            links.hookSource = static_cast<int>(static_cast<std::intptr_t>(position));
+        },
+        reinterpret_cast<std::uintptr_t>(&InternText(text)),
+        static_cast<std::uintptr_t>(static_cast<std::intptr_t>(position))));
+}
+
+TVYRProperty* TVYRProperty::HookSource() const {
+    int position = Links().hookSource;
+    if (position != kNoPosition)
+        return m_owner->PropertyAtPosition(position);
+    const OwnLinks* own = OwnLinksOrNull();
+    return own ? own->hookSource : nullptr;
 }
 
 Variant TVYRProperty::CalcDefault() const {
-    return HasCalcDefault() ? m_links->onCalcDefault(*this) : Variant();
+    CalcDefaultHook hook = Links().onCalcDefault;
+    return hook ? hook(*this) : Variant();
 }
 
 void TVYRProperty::MakeDefault() {
@@ -106,8 +228,8 @@ void TVYRProperty::SetDefaultSource(std::string_view magnitude, std::string_view
 }
 
 std::string TVYRProperty::GetDefaultInfo(const NumberFormat& format) const {
-    const InfoPartHook& reword = RareLinksOrNone().onInfoPart;
-    auto part = [this, &reword](int index, std::string text) {
+    InfoPartHook reword = Links().onInfoPart;
+    auto part = [this, reword](int index, std::string text) {
         if (reword)
             reword(*this, index, text);
         return text;
@@ -217,9 +339,7 @@ void TVYRProperty::ReadXmlValue(std::string_view text) {
 }
 
 bool TVYRProperty::CommonWarning(std::string& text) const {
-    if (!HasRareLinks())
-        return false;
-    const RareLinks& links = *m_links->rare;
+    const SharedLinks& links = Links();
     if (links.onWarning) {
         std::string hookText;
         if (links.onWarning(*this, hookText)) {
@@ -227,13 +347,14 @@ bool TVYRProperty::CommonWarning(std::string& text) const {
             return true;
         }
     }
-    if (links.relatedInputs.empty())
+    const std::vector<RelatedInput>& relatedInputs = RelatedInputs();
+    if (relatedInputs.empty())
         return false;
     bool show;
     if (links.onCheckRelated) {
         show = links.onCheckRelated(*this);
     } else {
-        show = m_isDefault && std::any_of(links.relatedInputs.begin(), links.relatedInputs.end(),
+        show = m_isDefault && std::any_of(relatedInputs.begin(), relatedInputs.end(),
                                           [](const RelatedInput& input) {
                                               if (input.property)
                                                   return !input.property->IsDefault();
@@ -243,7 +364,7 @@ bool TVYRProperty::CommonWarning(std::string& text) const {
     if (!show)
         return false;
     std::vector<std::string> names;
-    for (const RelatedInput& input : links.relatedInputs)
+    for (const RelatedInput& input : relatedInputs)
         names.push_back(input.name);
     text = "Please also provide actual data for \"" + Join(names, ", ") + "\"";
     return true;
@@ -277,15 +398,27 @@ std::string TVYRProperty::GetWarningText() const {
 void TVYRProperty::AddDependant(TVYRProperty* p) {
     if (!p || p == this || p->m_owner != m_owner)
         return;
-    std::vector<TVYRProperty*>& dependants = EnsureLinks().dependants;
-    if (std::find(dependants.begin(), dependants.end(), p) == dependants.end())
-        dependants.push_back(p);
+    int position = PositionInOwner(*p);
+    if (position == kNoPosition) {
+        std::vector<TVYRProperty*>& dependants = EnsureOwnLinks().dependants;
+        if (std::find(dependants.begin(), dependants.end(), p) == dependants.end())
+            dependants.push_back(p);
+        return;
+    }
+    SetSharedLinks(ChangedLinks(
+        [](SharedLinks& links, std::uintptr_t position, std::uintptr_t) {
+            int place = static_cast<int>(static_cast<std::intptr_t>(position));
+            if (std::find(links.dependants.begin(), links.dependants.end(), place) ==
+                links.dependants.end())
+                links.dependants.push_back(place);
+        },
+        static_cast<std::uintptr_t>(static_cast<std::intptr_t>(position)), 0));
 }
 
 void TVYRProperty::AddDependantArray(PropertyArray* array) {
     if (!array)
         return;
-    std::vector<PropertyArray*>& arrays = EnsureRareLinks().dependantArrays;
+    std::vector<PropertyArray*>& arrays = EnsureOwnLinks().dependantArrays;
     if (std::find(arrays.begin(), arrays.end(), array) == arrays.end())
         arrays.push_back(array);
 }
@@ -293,7 +426,7 @@ void TVYRProperty::AddDependantArray(PropertyArray* array) {
 void TVYRProperty::AddRelatedInput(PropertyArray* array, const std::string& name) {
     if (!array || array->ArrayOwner() != m_owner)
         return;
-    std::vector<RelatedInput>& inputs = EnsureRareLinks().relatedInputs;
+    std::vector<RelatedInput>& inputs = EnsureOwnLinks().relatedInputs;
     bool listed = std::any_of(inputs.begin(), inputs.end(),
                               [&](const RelatedInput& input) { return input.array == array; });
     if (listed)
@@ -305,7 +438,7 @@ void TVYRProperty::AddRelatedInput(PropertyArray* array, const std::string& name
 void TVYRProperty::AddRelatedInput(TVYRProperty* property, const std::string& name) {
     if (!property || property == this || property->m_owner != m_owner)
         return;
-    std::vector<RelatedInput>& inputs = EnsureRareLinks().relatedInputs;
+    std::vector<RelatedInput>& inputs = EnsureOwnLinks().relatedInputs;
     bool listed = std::any_of(inputs.begin(), inputs.end(), [&](const RelatedInput& input) {
         return input.property == property;
     });
@@ -316,8 +449,10 @@ void TVYRProperty::AddRelatedInput(TVYRProperty* property, const std::string& na
 void TVYRProperty::NotifyDependants() {
     // Every change of a value or a default tells its dependants, so it is counted here.
     CountModelChange();
-    if (m_links)
-        for (TVYRProperty* dependant : m_links->dependants)
+    for (int position : Links().dependants)
+        m_owner->PropertyAtPosition(position)->RefreshStoredDefault();
+    if (const OwnLinks* own = OwnLinksOrNull())
+        for (TVYRProperty* dependant : own->dependants)
             dependant->RefreshStoredDefault();
 }
 
