@@ -34,6 +34,8 @@ public:
         source->AddDependant(target);
         source->AddDependant(hidden);
         source->AddDependant(target);
+        target->AddRelatedInput(source, "Source");
+        target->AddRelatedInput(source, "Again");
     }
 
     TVYRfloat* source = nullptr;
@@ -69,6 +71,15 @@ TEST(PropertyLinks, EachElementsHooksAndDependantsActOnItsOwnProperties) {
 
     EXPECT_FALSE(first->hidden->HasWarning());
     EXPECT_EQ(second->hidden->GetWarningText(), "offset 100");
+
+    // A default target asks for actual data once its own related source is actual.
+    ASSERT_EQ(first->target->RelatedInputs().size(), 1u);
+    EXPECT_EQ(first->target->RelatedInputs()[0].property, first->source);
+    EXPECT_EQ(second->target->RelatedInputs()[0].property, second->source);
+    second->source->ResetToDefault();
+    EXPECT_EQ(first->target->GetWarningText(),
+              "Please also provide actual data for \"Source\"");
+    EXPECT_FALSE(second->target->HasWarning());
 
     // Unbinding the hook of one element leaves the other's.
     first->target->SetOnCalcDefault(nullptr);

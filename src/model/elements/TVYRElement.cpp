@@ -108,6 +108,17 @@ TVYRProperty* TVYRElement::PropertyAtPosition(int position) const {
     return m_unregistered[static_cast<std::size_t>(-2 - position)].get();
 }
 
+int TVYRElement::ArrayPosition(const PropertyArray& array) const {
+    for (std::size_t i = 0; i < m_arrays.size(); ++i)
+        if (m_arrays[i].second == &array)
+            return static_cast<int>(i);
+    return -1;
+}
+
+PropertyArray* TVYRElement::ArrayAtPosition(int position) const {
+    return m_arrays[static_cast<std::size_t>(position)].second;
+}
+
 TVYRProperty* TVYRElement::FindProperty(std::string_view ident) const {
     if (!m_indexChecked) {
         // One index per class instead of one per element: elements of a class make the same

@@ -103,6 +103,13 @@ const TVYRProperty::SharedLinks& TVYRProperty::ChangedLinks(LinksEdit edit, std:
                                          static_cast<std::uintptr_t>(links.hookSource)});
             for (int position : links.dependants)
                 hash = MixWords({static_cast<std::uintptr_t>(position)}, hash);
+            for (int position : links.dependantArrays)
+                hash = MixWords({static_cast<std::uintptr_t>(position)}, hash);
+            for (const SharedInput& input : links.relatedInputs)
+                hash = MixWords({reinterpret_cast<std::uintptr_t>(input.name),
+                                 static_cast<std::uintptr_t>(input.property),
+                                 static_cast<std::uintptr_t>(input.array)},
+                                hash);
             return hash;
         }
     };
@@ -132,6 +139,10 @@ int TVYRProperty::PositionInOwner(const TVYRProperty& property) const {
     return m_owner ? m_owner->PropertyPosition(property) : kNoPosition;
 }
 
+int TVYRProperty::PositionInOwner(const PropertyArray& array) const {
+    return m_owner ? m_owner->ArrayPosition(array) : kNoPosition;
+}
+
 std::vector<TVYRProperty*> TVYRProperty::Dependants() const {
     std::vector<TVYRProperty*> dependants;
     for (int position : Links().dependants)
@@ -141,16 +152,25 @@ std::vector<TVYRProperty*> TVYRProperty::Dependants() const {
     return dependants;
 }
 
-const std::vector<PropertyArray*>& TVYRProperty::DependantArrays() const {
-    static const std::vector<PropertyArray*> none;
-    const OwnLinks* own = OwnLinksOrNull();
-    return own ? own->dependantArrays : none;
+std::vector<PropertyArray*> TVYRProperty::DependantArrays() const {
+    std::vector<PropertyArray*> arrays;
+    for (int position : Links().dependantArrays)
+        arrays.push_back(m_owner->ArrayAtPosition(position));
+    if (const OwnLinks* own = OwnLinksOrNull())
+        arrays.insert(arrays.end(), own->dependantArrays.begin(), own->dependantArrays.end());
+    return arrays;
 }
 
-const std::vector<RelatedInput>& TVYRProperty::RelatedInputs() const {
-    static const std::vector<RelatedInput> none;
-    const OwnLinks* own = OwnLinksOrNull();
-    return own ? own->relatedInputs : none;
+std::vector<RelatedInput> TVYRProperty::RelatedInputs() const {
+    std::vector<RelatedInput> inputs;
+    for (const SharedInput& input : Links().relatedInputs)
+        inputs.push_back(
+            {*input.name,
+             input.property == kNoPosition ? nullptr : m_owner->PropertyAtPosition(input.property),
+             input.array == kNoPosition ? nullptr : m_owner->ArrayAtPosition(input.array)});
+    if (const OwnLinks* own = OwnLinksOrNull())
+        inputs.insert(inputs.end(), own->relatedInputs.begin(), own->relatedInputs.end());
+    return inputs;
 }
 
 void TVYRProperty::SetOnCalcDefault(CalcDefaultHook hook) {
@@ -347,9 +367,10 @@ bool TVYRProperty::CommonWarning(std::string& text) const {
             return true;
         }
     }
-    const std::vector<RelatedInput>& relatedInputs = RelatedInputs();
-    if (relatedInputs.empty())
+    const OwnLinks* own = OwnLinksOrNull();
+    if (links.relatedInputs.empty() && (!own || own->relatedInputs.empty()))
         return false;
+    std::vector<RelatedInput> relatedInputs = RelatedInputs();
     bool show;
     if (links.onCheckRelated) {
         show = links.onCheckRelated(*this);
@@ -418,32 +439,71 @@ void TVYRProperty::AddDependant(TVYRProperty* p) {
 void TVYRProperty::AddDependantArray(PropertyArray* array) {
     if (!array)
         return;
-    std::vector<PropertyArray*>& arrays = EnsureOwnLinks().dependantArrays;
-    if (std::find(arrays.begin(), arrays.end(), array) == arrays.end())
-        arrays.push_back(array);
+    int position = PositionInOwner(*array);
+    if (position == kNoPosition) {
+        std::vector<PropertyArray*>& arrays = EnsureOwnLinks().dependantArrays;
+        if (std::find(arrays.begin(), arrays.end(), array) == arrays.end())
+            arrays.push_back(array);
+        return;
+    }
+    SetSharedLinks(ChangedLinks(
+        [](SharedLinks& links, std::uintptr_t position, std::uintptr_t) {
+            int place = static_cast<int>(static_cast<std::intptr_t>(position));
+            if (std::find(links.dependantArrays.begin(), links.dependantArrays.end(), place) ==
+                links.dependantArrays.end())
+                links.dependantArrays.push_back(place);
+        },
+        static_cast<std::uintptr_t>(static_cast<std::intptr_t>(position)), 0));
+}
+
+void TVYRProperty::AddSharedInput(const std::string& name, int property, int array) {
+    // Both places in one word: the property's in the high half, the table's in the low half.
+    auto packed = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(property)) << 32) |
+                  static_cast<std::uint32_t>(array);
+    SetSharedLinks(ChangedLinks(
+        [](SharedLinks& links, std::uintptr_t name, std::uintptr_t places) {
+            SharedInput input{reinterpret_cast<const std::string*>(name),
+                              static_cast<std::int32_t>(static_cast<std::uint64_t>(places) >> 32),
+                              static_cast<std::int32_t>(places & 0xFFFFFFFFu)};
+            // Listed once for its table or its property, under the name first given.
+            bool listed = std::any_of(links.relatedInputs.begin(), links.relatedInputs.end(),
+                                      [&](const SharedInput& other) {
+                                          return other.property == input.property &&
+                                                 other.array == input.array;
+                                      });
+            if (!listed)
+                links.relatedInputs.push_back(input);
+        },
+        reinterpret_cast<std::uintptr_t>(&InternText(name)), static_cast<std::uintptr_t>(packed)));
 }
 
 void TVYRProperty::AddRelatedInput(PropertyArray* array, const std::string& name) {
     if (!array || array->ArrayOwner() != m_owner)
         return;
-    std::vector<RelatedInput>& inputs = EnsureOwnLinks().relatedInputs;
-    bool listed = std::any_of(inputs.begin(), inputs.end(),
-                              [&](const RelatedInput& input) { return input.array == array; });
+    bool listed = false;
+    for (const RelatedInput& input : RelatedInputs())
+        listed = listed || input.array == array;
     if (listed)
         return;
-    inputs.push_back({name, nullptr, array});
+    int position = PositionInOwner(*array);
+    if (position == kNoPosition)
+        EnsureOwnLinks().relatedInputs.push_back({name, nullptr, array});
+    else
+        AddSharedInput(name, kNoPosition, position);
     array->AddRelatedProperty(Caption(), this);
 }
 
 void TVYRProperty::AddRelatedInput(TVYRProperty* property, const std::string& name) {
     if (!property || property == this || property->m_owner != m_owner)
         return;
-    std::vector<RelatedInput>& inputs = EnsureOwnLinks().relatedInputs;
-    bool listed = std::any_of(inputs.begin(), inputs.end(), [&](const RelatedInput& input) {
-        return input.property == property;
-    });
-    if (!listed)
-        inputs.push_back({name, property, nullptr});
+    for (const RelatedInput& input : RelatedInputs())
+        if (input.property == property)
+            return;
+    int position = PositionInOwner(*property);
+    if (position == kNoPosition)
+        EnsureOwnLinks().relatedInputs.push_back({name, property, nullptr});
+    else
+        AddSharedInput(name, position, kNoPosition);
 }
 
 void TVYRProperty::NotifyDependants() {

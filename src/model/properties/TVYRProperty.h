@@ -221,10 +221,10 @@ public:
     std::vector<TVYRProperty*> Dependants() const;
 
     // The row tables that the editors redraw after this property changes.
-    const std::vector<PropertyArray*>& DependantArrays() const;
+    std::vector<PropertyArray*> DependantArrays() const;
 
     // The inputs whose actual data belong with this one.
-    const std::vector<RelatedInput>& RelatedInputs() const;
+    std::vector<RelatedInput> RelatedInputs() const;
 
     // Binds the hook that computes the current default (null to unbind).
     void SetOnCalcDefault(CalcDefaultHook hook);
@@ -301,9 +301,19 @@ protected:
     void SetHasDefault(bool value) { m_hasDefault = value; }
 
 private:
+    // A related input as a place among the owner's properties or its row tables.
+    struct SharedInput {
+        const std::string* name;
+        int property;
+        int array;
+
+        bool operator==(const SharedInput& other) const = default;
+    };
+
     // What the properties of one place in an element class have alike: their hooks and the
-    // positions of their dependants among the owner's properties. One copy of each distinct set
-    // lives until the program ends; a property points to the copy it has.
+    // places of their dependants, row tables and related inputs among the owner's properties
+    // and tables. One copy of each distinct set lives until the program ends; a property points
+    // to the copy it has.
     struct SharedLinks {
         CalcDefaultHook onCalcDefault = nullptr;
         CheckRelatedHook onCheckRelated = nullptr;
@@ -312,13 +322,14 @@ private:
         const std::string* hookText = &SharedText::kEmpty;
         int hookSource = kNoPosition;
         std::vector<int> dependants;
+        std::vector<int> dependantArrays;
+        std::vector<SharedInput> relatedInputs;
 
         bool operator==(const SharedLinks& other) const = default;
     };
 
-    // The links that name other objects of the same element and so are the property's own: row
-    // tables, related inputs, and dependants and hook source of an owner that keeps no positions
-    // of its properties. Made for the few properties that have them.
+    // The links of a property whose owner keeps no places of its properties and tables: they
+    // name the other objects themselves and so are the property's own.
     struct OwnLinks {
         const SharedLinks* shared;
         TVYRProperty* hookSource = nullptr;
@@ -358,6 +369,12 @@ private:
 
     // The position of a property of the same owner, kNoPosition when the owner keeps none.
     int PositionInOwner(const TVYRProperty& property) const;
+
+    // The position of a row table of the same owner, kNoPosition when the owner keeps none.
+    int PositionInOwner(const PropertyArray& array) const;
+
+    // Lists a related input given by its places (one of them kNoPosition), once.
+    void AddSharedInput(const std::string& name, int property, int array);
 
     bool CommonWarning(std::string& text) const;
     bool CollectWarning(std::string& text) const;
