@@ -475,10 +475,22 @@ bool TDefVersion::ResolveFilterRows(const TFilterGUID& filter, FilterRows& rows)
                                    &filter.ConvProduct, &filter.ProcessType};
     static const char* const kLists[5] = {"Country", "FuelTypeProduced", "FeedstockType",
                                           "convproduct", "processType"};
+    // Every module of every chain asks this: the code lists are found by name once for the
+    // version's code lists as they stand (found lazily, as a missing one is added when asked).
+    if (m_filterListsStamp != Maps().ChildrenStamp()) {
+        m_filterLists.fill(nullptr);
+        m_filterListsStamp = Maps().ChildrenStamp();
+    }
     for (std::size_t i = 0; i < 5; ++i) {
         if (guids[i]->empty())
             continue;
-        int row = MapRowOfGuid(kLists[i], *guids[i]);
+        if (!m_filterLists[i]) {
+            m_filterLists[i] = Maps().FindOrAddMap(kLists[i]);
+            // Adding a missing list changes the stamp; the lists found so far stay those of
+            // their names.
+            m_filterListsStamp = Maps().ChildrenStamp();
+        }
+        int row = m_filterLists[i]->RowOfGuid(*guids[i]);
         if (row < 0)
             return false;
         rows[i] = row;

@@ -1,5 +1,7 @@
 #include "util/Text.h"
 
+#include "util/ByteWords.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -8,6 +10,21 @@
 
 namespace quillon {
 namespace {
+
+using words::kEveryByte;
+using words::kHighBits;
+
+// The first byte at or after p with its high bit set, or end. Texts are mostly ASCII, so whole
+// words are tested at a time; the byte loop finds the byte within the word that stopped them.
+const char* SkipAscii(const char* p, const char* end) {
+    while (end - p >= 16 && !words::HasHighByte(words::Load(p) | words::Load(p + 8)))
+        p += 16;
+    if (end - p >= 8 && !words::HasHighByte(words::Load(p)))
+        p += 8;
+    while (p < end && static_cast<unsigned char>(*p) < 0x80)
+        ++p;
+    return p;
+}
 
 // Code points of the Windows-1252 bytes 0x80-0x9F; 0 marks the five undefined bytes.
 constexpr char32_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
@@ -174,9 +191,12 @@ static const std::array<std::string, 128>& HighTable() {
 std::size_t Cp1252ToUtf8Size(std::string_view bytes) {
     const auto& table = HighTable();
     std::size_t size = bytes.size();
-    for (char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            size += table[static_cast<unsigned char>(c) - 0x80].size() - 1;
+    const char* p = bytes.data();
+    const char* end = p + bytes.size();
+    while ((p = SkipAscii(p, end)) < end) {
+        size += table[static_cast<unsigned char>(*p) - 0x80].size() - 1;
+        ++p;
+    }
     return size;
 }
 
@@ -187,8 +207,7 @@ void Cp1252ToUtf8Into(std::string_view bytes, char* out) {
     while (p < end) {
         // Copy the run of ASCII bytes in one go.
         const char* run = p;
-        while (p < end && static_cast<unsigned char>(*p) < 0x80)
-            ++p;
+        p = SkipAscii(p, end);
         std::memcpy(out, run, static_cast<std::size_t>(p - run));
         out += p - run;
         if (p < end) {
@@ -245,9 +264,12 @@ std::string Utf8ToCp1252(std::string_view text) {
 }
 
 std::size_t FirstInvalidUtf8(std::string_view text) {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
     std::size_t pos = 0;
     char32_t cp;
-    while (pos < text.size())
+    // Every ASCII byte is a character of its own: only the others need reading.
+    while ((pos = static_cast<std::size_t>(SkipAscii(begin + pos, end) - begin)) < text.size())
         if (!NextUtf8(text, pos, cp))
             return pos;
     return std::string_view::npos;
@@ -368,15 +390,6 @@ int CompareText(std::string_view a, std::string_view b) {
 
 namespace {
 
-constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
-constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-
-std::uint64_t EightBytes(const char* p) {
-    std::uint64_t w;
-    std::memcpy(&w, p, sizeof w);
-    return w;
-}
-
 // The eight ASCII bytes of w with a..z made upper case (no byte may have its high bit set): a
 // byte's high bit comes up when it is at least 'a' and stays down when it is above 'z', without
 // carries between bytes since every byte is below 0x80.
@@ -397,9 +410,9 @@ bool SameText(std::string_view a, std::string_view b) {
     std::size_t n = std::min(a.size(), b.size());
     std::size_t i = 0;
     for (; i + 8 <= n; i += 8) {
-        std::uint64_t wa = EightBytes(a.data() + i);
-        std::uint64_t wb = EightBytes(b.data() + i);
-        if ((wa | wb) & kHighBits)
+        std::uint64_t wa = words::Load(a.data() + i);
+        std::uint64_t wb = words::Load(b.data() + i);
+        if (words::HasHighByte(wa | wb))
             break;
         if (wa != wb && AsciiUpperBytes(wa) != AsciiUpperBytes(wb))
             return false;
@@ -441,18 +454,20 @@ std::string CaseKey(std::string_view text) {
 
 std::size_t CaseHash::operator()(std::string_view text) const {
     // FNV-1a over the bytes of CaseKey(text), without building the key for ASCII texts.
-    auto hashOf = [](std::string_view bytes, bool fold) {
+    auto hashOf = [](std::string_view bytes) {
         std::uint64_t h = 14695981039346656037ull;
-        for (char c : bytes) {
-            auto b = static_cast<unsigned char>(c);
-            h = (h ^ (fold ? AsciiUpper(b) : b)) * 1099511628211ull;
-        }
+        for (char c : bytes)
+            h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
         return static_cast<std::size_t>(h);
     };
-    for (char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return hashOf(CaseKey(text), false);
-    return hashOf(text, true);
+    std::uint64_t h = 14695981039346656037ull;
+    for (char c : text) {
+        auto b = static_cast<unsigned char>(c);
+        if (b >= 0x80)
+            return hashOf(CaseKey(text));
+        h = (h ^ AsciiUpper(b)) * 1099511628211ull;
+    }
+    return static_cast<std::size_t>(h);
 }
 
 std::size_t FindText(std::string_view haystack, std::string_view needle) {

@@ -117,6 +117,45 @@ TEST_F(Defaults, SecondModuleOfAKindUsesTheSecondValueSet) {
     EXPECT_EQ(third->yield->GetValueAsFloat(), 7.5L); // no set "3": set "1"
 }
 
+// The same properties registered in another order: positions found in one class are not
+// those of the other.
+class ReorderedModule : public TestModule {
+public:
+    void CreateProperties() override {
+        note = Add<TVYRString>("Note", "Note");
+        fuel = Add<TvyrFueltype>("Fuel", "Fuel");
+        yield = Add<TVYRfloat>("Yield", "CropYield", 3);
+        fertilisers = AddArray("Fertilisers", *FindRowClass("Fertiliser"));
+    }
+};
+
+TEST_F(Defaults, EachEntryReachesItsPropertyWhateverWasAppliedBefore) {
+    TDefValues& set = *defaults.Versions().VersionByIndex(0)->FindModuleValues("CropProduction1", 1);
+    crop->ApplyDefaults(false);
+    ASSERT_EQ(crop->yield->GetValueAsFloat(), 7.5L);
+
+    // A class with other positions, one whose element made a property more, and a set whose
+    // entry was renamed after modules applied it: each entry still reaches its property.
+    auto* reordered = TElement::CreateIn<ReorderedModule>(*root, DefaultsMode::None);
+    auto* extended = TElement::CreateIn<TestModule>(*root, DefaultsMode::None);
+    auto* extra = extended->Add<TVYRString>("Extra", "Extra");
+    for (TestModule* m : {static_cast<TestModule*>(reordered), extended}) {
+        ASSERT_TRUE(head->Link(m));
+        m->ApplyDefaults(false);
+        EXPECT_EQ(m->yield->GetValueAsFloat(), 7.5L);
+        EXPECT_EQ(m->note->GetValueAsString({}), "");
+    }
+    TDefProperty& entry = *set.FindOrAddProperty("CropYield");
+    entry.SetIdent("note");
+    entry.Lines.AssignText("*=from the set");
+    for (TestModule* m : {crop, static_cast<TestModule*>(reordered), extended}) {
+        m->ApplyDefaults(false);
+        EXPECT_EQ(m->note->GetValueAsString({}), "from the set");
+        EXPECT_EQ(m->yield->GetValueAsFloat(), 7.5L);
+    }
+    EXPECT_EQ(extra->GetValueAsString({}), "");
+}
+
 TEST_F(Defaults, ActualRowsSurviveDefaultsUnlessForcedAndResetRebuildsThem) {
     crop->ApplyDefaults(false);
     TVYRArray& rows = *crop->fertilisers;
@@ -183,4 +222,42 @@ TEST_F(Defaults, TableWarnsWhenRelatedInputsAreActual) {
     EXPECT_FALSE(rows.HasWarning());
     rows.OnCheckRelated = [](const TVYRArray&) { return true; };
     EXPECT_TRUE(rows.HasWarning());
+}
+
+TEST_F(Defaults, TablesGivenEqualTextsKeepTheirOwnRowsAndResetToTheirOwnTexts) {
+    auto* second = TElement::CreateIn<TestModule>(*root, DefaultsMode::None);
+    TVYRArray& mine = *crop->fertilisers;
+    TVYRArray& other = *second->fertilisers;
+    const char* rowsText = "FertType,FertAmount|K,10;S,20";
+    // The same rows with other references: a table must not take the first table's references.
+    mine.ApplyDefaultRows(rowsText, true, "0,1;2,3", "", "A,B;C,D");
+    other.ApplyDefaultRows(rowsText, true, "4,5;6,7", "", "A,B;C,D");
+
+    mine.IsDefault = false;
+    mine.Row(0)->FindProperty("FertAmount")->SetValueAsFloat(99);
+    EXPECT_EQ(other.Row(0)->FindProperty("FertAmount")->GetValueAsFloat(), 10);
+    ASSERT_TRUE(mine.ResetToDefault());
+    EXPECT_EQ(mine.Row(0)->FindProperty("FertAmount")->GetValueAsFloat(), 10);
+
+    struct Case {
+        TVYRArray* table;
+        int row;
+        const char* ident;
+        int reference;
+    } cases[] = {
+        {&mine, 0, "FertType", 0},  {&mine, 1, "FertAmount", 3},
+        {&other, 0, "FertType", 4}, {&other, 1, "FertAmount", 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.row) + " " + c.ident);
+        EXPECT_EQ(c.table->Row(c.row)->FindProperty(c.ident)->ReferenceIndex(), c.reference);
+    }
+
+    // Later texts replace earlier ones for the reset as well.
+    other.ApplyDefaultRows("FertType,FertAmount|P,5", true, "", "", "");
+    other.IsDefault = false;
+    ASSERT_TRUE(other.ResetToDefault());
+    ASSERT_EQ(other.Count(), 1);
+    EXPECT_EQ(other.GetCellText(0, "FertType", true), "P");
+    EXPECT_EQ(mine.Count(), 2);
 }

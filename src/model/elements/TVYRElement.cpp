@@ -119,7 +119,7 @@ PropertyArray* TVYRElement::ArrayAtPosition(int position) const {
     return m_arrays[static_cast<std::size_t>(position)].second;
 }
 
-TVYRProperty* TVYRElement::FindProperty(std::string_view ident) const {
+bool TVYRElement::FitsClassIndex() const {
     if (!m_indexChecked) {
         // One index per class instead of one per element: elements of a class make the same
         // properties, and one that made others searches its own.
@@ -137,7 +137,11 @@ TVYRProperty* TVYRElement::FindProperty(std::string_view ident) const {
             m_indexFits = shape.idents[i] == m_properties[i]->Ident();
         m_indexChecked = true;
     }
-    if (m_indexFits) {
+    return m_indexFits;
+}
+
+TVYRProperty* TVYRElement::FindProperty(std::string_view ident) const {
+    if (FitsClassIndex()) {
         auto it = m_shape->position.find(ident);
         if (it == m_shape->position.end())
             return nullptr;

@@ -3,6 +3,7 @@
 #include "defaults/Defaults.h"
 #include "model/properties/PropertyEscape.h"
 #include "model/properties/PropertyOwner.h"
+#include "model/properties/RememberedDefaults.h"
 #include "util/Text.h"
 
 #include <algorithm>
@@ -232,7 +233,15 @@ TVYRProperty* TVYRProperty::HookSource() const {
 
 Variant TVYRProperty::CalcDefault() const {
     CalcDefaultHook hook = Links().onCalcDefault;
-    return hook ? hook(*this) : Variant();
+    if (!hook)
+        return Variant();
+    // A calculation reads many defaults several times: within a scope each is computed once.
+    if (const Variant* known = RememberedDefault(*this))
+        return *known;
+    std::uint64_t changes = ModelChangeCount();
+    Variant value = hook(*this);
+    RememberDefault(*this, changes, value);
+    return value;
 }
 
 void TVYRProperty::MakeDefault() {
