@@ -123,7 +123,8 @@ void TElemCropProduction::LinkProperties() {
     cropYield->SetOnCheckRelated([](const TVYRProperty& p) {
         return OwnerAs<TElemCropProduction>(p).YieldPairedWithFertilisers();
     });
-    fertilisers->OnCheckRelated = [this](const TVYRArray&) { return YieldPairedWithFertilisers(); };
+    fertilisers->SetOnCheckRelated(
+        [this](const TVYRArray&) { return YieldPairedWithFertilisers(); });
 }
 
 bool TElemCropProduction::YieldPairedWithFertilisers() const {

@@ -15,12 +15,13 @@ using words::kEveryByte;
 using words::kHighBits;
 
 // The first byte at or after p with its high bit set, or end. Texts are mostly ASCII, so whole
-// words are tested at a time; the byte loop finds the byte within the word that stopped them.
+// words are tested at a time.
 const char* SkipAscii(const char* p, const char* end) {
-    while (end - p >= 16 && !words::HasHighByte(words::Load(p) | words::Load(p + 8)))
+    while (end - p >= 16 && words::HighBytes(words::Load(p) | words::Load(p + 8)) == 0)
         p += 16;
-    if (end - p >= 8 && !words::HasHighByte(words::Load(p)))
-        p += 8;
+    for (; end - p >= 8; p += 8)
+        if (std::uint64_t high = words::HighBytes(words::Load(p)))
+            return p + words::FirstMarked(high);
     while (p < end && static_cast<unsigned char>(*p) < 0x80)
         ++p;
     return p;
@@ -412,7 +413,7 @@ bool SameText(std::string_view a, std::string_view b) {
     for (; i + 8 <= n; i += 8) {
         std::uint64_t wa = words::Load(a.data() + i);
         std::uint64_t wb = words::Load(b.data() + i);
-        if (words::HasHighByte(wa | wb))
+        if (words::HighBytes(wa | wb) != 0)
             break;
         if (wa != wb && AsciiUpperBytes(wa) != AsciiUpperBytes(wb))
             return false;
@@ -509,20 +510,28 @@ std::vector<std::string> Split(std::string_view text, char separator) {
     }
 }
 
+std::size_t FindLineBreak(std::string_view text, std::size_t from) {
+    const char* begin = text.data();
+    const char* p = begin + std::min(from, text.size());
+    const char* end = begin + text.size();
+    for (; end - p >= 8; p += 8) {
+        std::uint64_t w = words::Load(p);
+        if (std::uint64_t breaks = words::BytesEqual(w, '\n') | words::BytesEqual(w, '\r'))
+            return static_cast<std::size_t>(p - begin) + words::FirstMarked(breaks);
+    }
+    for (; p < end; ++p)
+        if (*p == '\n' || *p == '\r')
+            return static_cast<std::size_t>(p - begin);
+    return std::string_view::npos;
+}
+
 std::vector<std::string> SplitLines(std::string_view text) {
     std::vector<std::string> lines;
-    const char* p = text.data();
-    const char* end = p + text.size();
-    while (p < end) {
-        const char* start = p;
-        while (p < end && *p != '\r' && *p != '\n')
-            ++p;
-        lines.emplace_back(start, static_cast<std::size_t>(p - start));
-        if (p < end) {
-            if (*p == '\r' && p + 1 < end && p[1] == '\n')
-                ++p;
-            ++p;
-        }
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t brk = std::min(FindLineBreak(text, start), text.size());
+        lines.emplace_back(text.substr(start, brk - start));
+        start = brk + (text.substr(brk, 2) == "\r\n" ? 2 : 1);
     }
     return lines;
 }
@@ -538,14 +547,13 @@ std::string Join(const std::vector<std::string>& parts, std::string_view separat
 }
 
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
-    if (from.empty())
+    auto pos = from.empty() ? std::string_view::npos : text.find(from);
+    if (pos == std::string_view::npos)
         return std::string(text);
     std::string out;
+    out.reserve(text.size());
     std::size_t start = 0;
-    for (;;) {
-        auto pos = text.find(from, start);
-        if (pos == std::string_view::npos)
-            break;
+    for (; pos != std::string_view::npos; pos = text.find(from, start)) {
         out.append(text.substr(start, pos - start));
         out.append(to);
         start = pos + from.size();

@@ -1,8 +1,10 @@
 #include "util/Text.h"
+#include "util/TextLines.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -181,6 +183,54 @@ TEST(Text, CaseKeysAreEqualExactlyForTextsThatAreTheSame) {
         }
     }
     EXPECT_TRUE(SameText("\xE9t\xE9", "\xC3\x89T\xC3\x89"));
+}
+
+TEST(Text, LinesBreakAtEveryOffsetOfAWord) {
+    // Line breaks are looked for eight bytes at a time: a break at either end of a word, and a
+    // CR LF split across two words, must end the line where it is.
+    const std::string letters = "abcdefghijklmnopqrstuvwxyz";
+    for (const char* separator : {"\n", "\r", "\r\n"}) {
+        for (std::size_t first = 0; first <= 20; ++first) {
+            for (std::size_t second = 0; second <= 9; ++second) {
+                SCOPED_TRACE(testing::Message() << testing::PrintToString(std::string(separator))
+                                                << " after " << first << " and " << second);
+                std::vector<std::string> expected{letters.substr(0, first),
+                                                  letters.substr(first, second)};
+                std::string text = expected[0] + separator + expected[1] + separator;
+                ASSERT_EQ(SplitLines(text), expected);
+                TextLines lines;
+                lines.AssignText(text);
+                ASSERT_EQ(lines, expected);
+                // Without the final break a last line that is not empty ends with the text.
+                if (second > 0) {
+                    text.resize(text.size() - std::strlen(separator));
+                    ASSERT_EQ(SplitLines(text), expected);
+                    lines.AssignText(text);
+                    ASSERT_EQ(lines, expected);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(FindLineBreak("abcdefghij\nk", 11), std::string_view::npos);
+    EXPECT_EQ(FindLineBreak("ab\rcdefghij\nk", 3), 11u);
+}
+
+TEST(Text, ReplaceAllReplacesEveryOccurrenceFromTheLeft) {
+    const struct {
+        const char *text, *from, *to, *result;
+    } cases[] = {
+        {"a\r\n\r\nb", "\r\n", " ", "a  b"},
+        {"xx", "x", "yy", "yyyy"}, // longer than what it replaces
+        {"aaa", "aa", "b", "ba"},  // occurrences do not overlap
+        {"abab", "ab", "", ""},
+        {"abc", "d", "z", "abc"},
+        {"abc", "", "z", "abc"}, // nothing to look for
+        {"", "a", "b", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.text)) + " " + c.from);
+        EXPECT_EQ(ReplaceAll(c.text, c.from, c.to), c.result);
+    }
 }
 
 TEST(Text, SplittingAndCommaText) {
