@@ -179,6 +179,16 @@ void JsonWriter::Float(double value) {
     BeforeValue();
     if (!std::isfinite(value)) {
         m_buffer += "null";
+    } else if (std::abs(value) < 1e15 && value != 0 &&
+               static_cast<double>(static_cast<long long>(value)) == value) {
+        // The library writes a whole number below 10^15 as its digits and ".0": the shortest
+        // digits that read back are the integer's own, and below 10^15 it uses no exponent.
+        // Zero is left to it for the sign of negative zero.
+        std::array<char, 24> digits;
+        auto result = std::to_chars(digits.data(), digits.data() + digits.size(),
+                                    static_cast<long long>(value));
+        m_buffer.append(digits.data(), result.ptr);
+        m_buffer.append(".0");
     } else {
         // The digits of the JSON library the rest of the program reads and writes with, so
         // that a number reads the same in every output.

@@ -261,14 +261,16 @@ public:
     static std::string FilterKey(const FilterRows& rows);
 
     bool HasColumns = false;
-    std::vector<std::string> Columns;
+    StampedTexts Columns;
     TextLines Lines;
 
 private:
     DefaultText FindUncached(std::size_t column, const FilterRows& rows, int valueRow) const;
+    // The position of the first column of that name (without regard to case), -1 for none.
+    int ColumnPosition(std::string_view name) const;
 
     // Every module of a kind asks the same few filter rows: the defaults found, by filter rows,
-    // value row and column position, for the lines of stamp m_foundStamp and the columns
+    // value row and column position, for the lines of stamp m_foundStamp and the columns of stamp
     // m_foundColumns (HasColumns in m_foundHasColumns).
     struct FoundKey {
         FilterRows rows;
@@ -281,8 +283,11 @@ private:
     };
     mutable std::uint64_t m_foundStamp = 0;
     mutable bool m_foundHasColumns = false;
-    mutable std::vector<std::string> m_foundColumns;
+    mutable std::uint64_t m_foundColumns = 0;
     mutable std::unordered_map<FoundKey, DefaultText, FoundKeyHash> m_found;
+    // The position of each column name asked for (as asked; -1 for none), for the columns of
+    // stamp m_foundColumns.
+    mutable std::vector<std::pair<std::string, int>> m_columnOfName;
 };
 
 // The property defaults for one occurrence number of a module kind in a chain.
@@ -374,6 +379,7 @@ public:
 class TDefVersion : public TBaseElem {
 public:
     explicit TDefVersion(TBaseElem* parent = nullptr);
+    ~TDefVersion() override;
     static constexpr const char* kTag = "version";
     std::string GetTagName() const override { return kTag; }
     std::string ClassName() const override { return "TDefVersion"; }
@@ -456,12 +462,17 @@ private:
     void ReadContentFrom(const pugi::xml_node& element);
     // Forgets the content still to read.
     void DropPendingContent();
+    // Calls ask with the outline of the content still to read, made on first use; false (and
+    // ask not called) when the content is read.
+    struct ContentOutline;
+    bool AskOutline(const std::function<void(const ContentOutline&)>& ask) const;
 
     // While m_contentPending: the version's element in the document that holds it, kept alive.
     mutable std::atomic<bool> m_contentPending{false};
     mutable std::mutex m_contentMutex;
     std::shared_ptr<const pugi::xml_document> m_contentDocument;
     pugi::xml_node m_contentElement;
+    mutable std::unique_ptr<ContentOutline> m_outline;
 
     std::unique_ptr<TDefModules> m_modules;
     std::unique_ptr<TDefMaps> m_maps;

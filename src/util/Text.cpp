@@ -453,21 +453,51 @@ std::string CaseKey(std::string_view text) {
     return key;
 }
 
-std::size_t CaseHash::operator()(std::string_view text) const {
-    // FNV-1a over the bytes of CaseKey(text), without building the key for ASCII texts.
-    auto hashOf = [](std::string_view bytes) {
-        std::uint64_t h = 14695981039346656037ull;
-        for (char c : bytes)
-            h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-        return static_cast<std::size_t>(h);
+namespace {
+
+// A hash of the bytes of text, eight at a time, with a..z made upper case when fold is set.
+// False when fold is set and a byte is not ASCII, which the fold does not handle.
+bool HashWords(std::string_view text, bool fold, std::uint64_t& hash) {
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ text.size();
+    auto mix = [&h, fold](std::uint64_t w) {
+        if (fold) {
+            if (words::HighBytes(w) != 0)
+                return false;
+            w = AsciiUpperBytes(w);
+        }
+        h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 32;
+        return true;
     };
-    std::uint64_t h = 14695981039346656037ull;
-    for (char c : text) {
-        auto b = static_cast<unsigned char>(c);
-        if (b >= 0x80)
-            return hashOf(CaseKey(text));
-        h = (h ^ AsciiUpper(b)) * 1099511628211ull;
+    const char* p = text.data();
+    std::size_t n = text.size();
+    for (; n >= 8; p += 8, n -= 8)
+        if (!mix(words::Load(p)))
+            return false;
+    if (n > 0) {
+        // The last bytes padded with zeros, which the length mixed in first tells from text;
+        // taken from the word that ends with them when the text has one.
+        std::uint64_t w = 0;
+        if (text.size() >= 8)
+            w = words::Load(p + n - 8) >> (8 * (8 - n));
+        else
+            for (std::size_t i = 0; i < n; ++i)
+                w |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+        if (!mix(w))
+            return false;
     }
+    hash = h ^ (h >> 29);
+    return true;
+}
+
+} // namespace
+
+std::size_t CaseHash::operator()(std::string_view text) const {
+    // The hash of the bytes of CaseKey(text), without building the key for ASCII texts: for
+    // those the key is the text with its letters made upper case.
+    std::uint64_t h = 0;
+    if (!HashWords(text, true, h))
+        HashWords(CaseKey(text), false, h);
     return static_cast<std::size_t>(h);
 }
 

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -156,6 +158,8 @@ TEST(Text, SameTextAgreesWithCompareText) {
         }
         ASSERT_EQ(SameText(a, b), CompareText(a, b) == 0) << a << " / " << b;
         ASSERT_EQ(SameText(b, a), CompareText(a, b) == 0) << a << " / " << b;
+        if (SameText(a, b))
+            ASSERT_EQ(CaseHash{}(a), CaseHash{}(b)) << a << " / " << b;
     }
 }
 
@@ -174,6 +178,10 @@ TEST(Text, CaseKeysAreEqualExactlyForTextsThatAreTheSame) {
         {"\xC3\x97", "\xC3\xB7"}, // the multiplication and division signs have no case
         {"", ""},
         {"{ab-12}", "{AB-12}"},
+        {"{5b1f0c2e-9d4a-4e8b-a1f3-0c6d2e7b9a48}", "{5B1F0C2E-9D4A-4E8B-A1F3-0C6D2E7B9A48}"},
+        // Beyond ASCII in the second and the last word of eight bytes.
+        {"rapeseed C\xC3\xB4te d'Or", "RAPESEED C\xC3\x94TE D'OR"},
+        {"rapeseed oil, \xE9t\xE9", "RAPESEED OIL, \xC3\x89T\xC3\x89"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.a) + " / " + c.b);
@@ -183,6 +191,22 @@ TEST(Text, CaseKeysAreEqualExactlyForTextsThatAreTheSame) {
         }
     }
     EXPECT_TRUE(SameText("\xE9t\xE9", "\xC3\x89T\xC3\x89"));
+    // Texts that differ only in a zero byte after the end, or in length, hash apart.
+    EXPECT_NE(CaseHash{}("rapeseed"), CaseHash{}(std::string_view("rapeseed\0", 9)));
+    EXPECT_NE(CaseHash{}("ab"), CaseHash{}(std::string_view("ab\0", 3)));
+}
+
+TEST(Text, CaseHashesOfDistinctNamesSpreadOut) {
+    // Names that differ in one character anywhere, as the idents of a table's rows do.
+    std::set<std::size_t> hashes;
+    int names = 0;
+    for (int i = 0; i < 2000; ++i) {
+        std::string name = "Row" + std::to_string(i) + "_of_the_defaults_table";
+        std::rotate(name.begin(), name.begin() + i % name.size(), name.end());
+        hashes.insert(CaseHash{}(name));
+        ++names;
+    }
+    EXPECT_GE(hashes.size(), static_cast<std::size_t>(names) - 2);
 }
 
 TEST(Text, LinesBreakAtEveryOffsetOfAWord) {

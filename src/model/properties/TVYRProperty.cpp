@@ -401,17 +401,14 @@ bool TVYRProperty::CommonWarning(std::string& text) const {
 }
 
 bool TVYRProperty::CollectWarning(std::string& text) const {
-    std::string common;
-    bool hasCommon = CommonWarning(common);
+    // Both parts set text only when they warn, so most properties, which warn of nothing, are
+    // asked without a text of their own.
+    if (!CommonWarning(text))
+        return TypeWarning(text);
     std::string own;
-    bool hasOwn = TypeWarning(own);
-    if (hasCommon && hasOwn)
-        text = std::move(common) + "\r\n\r\n" + own;
-    else if (hasCommon)
-        text = std::move(common);
-    else if (hasOwn)
-        text = std::move(own);
-    return hasCommon || hasOwn;
+    if (TypeWarning(own))
+        text += "\r\n\r\n" + own;
+    return true;
 }
 
 bool TVYRProperty::HasWarning() const {
