@@ -406,8 +406,12 @@ std::uint64_t AsciiUpperBytes(std::uint64_t w) {
 bool SameText(std::string_view a, std::string_view b) {
     // Most texts compared are ASCII identifiers and GUIDs: settle those without decoding, and
     // stop at the first ASCII letter that differs (the characters before it lined up byte for
-    // byte, so CompareText would stop there too). Eight ASCII bytes at a time while there are;
-    // bytes that are not all ASCII go to the byte loop, which reads them in order.
+    // byte, so CompareText would stop there too). Eight ASCII bytes at a time while there are,
+    // the last ones from the word that ends with them; bytes that are not all ASCII go to the
+    // byte loop, which reads them in order.
+    auto differ = [](std::uint64_t wa, std::uint64_t wb) {
+        return wa != wb && AsciiUpperBytes(wa) != AsciiUpperBytes(wb);
+    };
     std::size_t n = std::min(a.size(), b.size());
     std::size_t i = 0;
     for (; i + 8 <= n; i += 8) {
@@ -415,8 +419,18 @@ bool SameText(std::string_view a, std::string_view b) {
         std::uint64_t wb = words::Load(b.data() + i);
         if (words::HighBytes(wa | wb) != 0)
             break;
-        if (wa != wb && AsciiUpperBytes(wa) != AsciiUpperBytes(wb))
+        if (differ(wa, wb))
             return false;
+    }
+    if (i < n && i + 8 > n && n >= 8) {
+        // The bytes before i are ASCII and the same already: only the others can differ.
+        std::uint64_t wa = words::Load(a.data() + n - 8);
+        std::uint64_t wb = words::Load(b.data() + n - 8);
+        if (words::HighBytes(wa | wb) == 0) {
+            if (differ(wa, wb))
+                return false;
+            i = n;
+        }
     }
     for (; i < n; ++i) {
         auto ca = static_cast<unsigned char>(a[i]);
