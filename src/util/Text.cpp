@@ -439,20 +439,45 @@ std::string CaseKey(std::string_view text) {
     return key;
 }
 
-std::size_t CaseHash::operator()(std::string_view text) const {
-    // FNV-1a over the bytes of CaseKey(text), without building the key for ASCII texts.
-    auto hashOf = [](std::string_view bytes, bool fold) {
-        std::uint64_t h = 14695981039346656037ull;
-        for (char c : bytes) {
-            auto b = static_cast<unsigned char>(c);
-            h = (h ^ (fold ? AsciiUpper(b) : b)) * 1099511628211ull;
-        }
-        return static_cast<std::size_t>(h);
+namespace {
+
+// A hash of the bytes of a case key, eight at a time: each word (the last one padded with
+// zeros) is mixed into the state with one multiplication. With fold, the words are those of an
+// ASCII text made upper case, which is its own case key then; a byte outside ASCII stops the
+// walk and the hash is that of the key built by CaseKey.
+std::size_t HashOfKey(std::string_view key, bool fold) {
+    constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
+    std::uint64_t h = key.size() * kMul;
+    auto mix = [&](std::uint64_t w) {
+        h = (h ^ w) * kMul;
+        h ^= h >> 29;
     };
-    for (char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return hashOf(CaseKey(text), false);
-    return hashOf(text, true);
+    std::size_t i = 0;
+    for (; i + 8 <= key.size(); i += 8) {
+        std::uint64_t w = EightBytes(key.data() + i);
+        if (fold) {
+            if (w & kHighBits)
+                return HashOfKey(CaseKey(key), false);
+            w = AsciiUpperBytes(w);
+        }
+        mix(w);
+    }
+    std::uint64_t tail = 0;
+    std::memcpy(&tail, key.data() + i, key.size() - i);
+    if (fold) {
+        if (tail & kHighBits)
+            return HashOfKey(CaseKey(key), false);
+        tail = AsciiUpperBytes(tail);
+    }
+    mix(tail);
+    return static_cast<std::size_t>(h ^ (h >> 32));
+}
+
+} // namespace
+
+std::size_t CaseHash::operator()(std::string_view text) const {
+    // The hash of CaseKey(text), without building the key for ASCII texts.
+    return HashOfKey(text, true);
 }
 
 std::size_t FindText(std::string_view haystack, std::string_view needle) {

@@ -123,6 +123,10 @@ TEST(Text, CaseKeysAreEqualExactlyForTextsThatAreTheSame) {
         {"\xC3\x97", "\xC3\xB7"}, // the multiplication and division signs have no case
         {"", ""},
         {"{ab-12}", "{AB-12}"},
+        // Past a word of eight bytes, and a letter outside ASCII in a later word.
+        {"6f9619ff-8b86-d011-b42d-00c04fc964ff", "6F9619FF-8B86-D011-B42D-00C04FC964FF"},
+        {"DefaultChainCarbonIntensity", "defaultchaincarbonintensitY"},
+        {"NUTS2 region of the c\xC3\xB4te", "nuts2 REGION OF THE C\xC3\x94TE"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.a) + " / " + c.b);

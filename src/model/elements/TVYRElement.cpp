@@ -109,12 +109,11 @@ TVYRProperty* TVYRElement::FindProperty(std::string_view ident) const {
         m_indexChecked = true;
     }
     if (m_indexFits) {
+        // The index holds this element's idents, so what it finds needs no second comparison.
         auto it = m_shape->position.find(ident);
-        if (it == m_shape->position.end())
-            return nullptr;
-        TVYRProperty* p = m_properties[static_cast<std::size_t>(it->second)];
-        if (SameText(p->Ident(), ident))
-            return p;
+        return it == m_shape->position.end()
+                   ? nullptr
+                   : m_properties[static_cast<std::size_t>(it->second)];
     }
     for (TVYRProperty* p : m_properties)
         if (SameText(p->Ident(), ident))
