@@ -9,6 +9,27 @@
 namespace quillon {
 namespace {
 
+constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+std::uint64_t EightBytes(const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// The first byte at or after p with its high bit set, or end. Texts are mostly ASCII, so whole
+// words are tested at a time; the byte loop finds the byte within the word that stopped them.
+const char* SkipAscii(const char* p, const char* end) {
+    while (end - p >= 16 && ((EightBytes(p) | EightBytes(p + 8)) & kHighBits) == 0)
+        p += 16;
+    if (end - p >= 8 && (EightBytes(p) & kHighBits) == 0)
+        p += 8;
+    while (p < end && static_cast<unsigned char>(*p) < 0x80)
+        ++p;
+    return p;
+}
+
 // Code points of the Windows-1252 bytes 0x80-0x9F; 0 marks the five undefined bytes.
 constexpr char32_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
                                 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
@@ -174,9 +195,12 @@ static const std::array<std::string, 128>& HighTable() {
 std::size_t Cp1252ToUtf8Size(std::string_view bytes) {
     const auto& table = HighTable();
     std::size_t size = bytes.size();
-    for (char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            size += table[static_cast<unsigned char>(c) - 0x80].size() - 1;
+    const char* p = bytes.data();
+    const char* end = p + bytes.size();
+    while ((p = SkipAscii(p, end)) < end) {
+        size += table[static_cast<unsigned char>(*p) - 0x80].size() - 1;
+        ++p;
+    }
     return size;
 }
 
@@ -187,8 +211,7 @@ void Cp1252ToUtf8Into(std::string_view bytes, char* out) {
     while (p < end) {
         // Copy the run of ASCII bytes in one go.
         const char* run = p;
-        while (p < end && static_cast<unsigned char>(*p) < 0x80)
-            ++p;
+        p = SkipAscii(p, end);
         std::memcpy(out, run, static_cast<std::size_t>(p - run));
         out += p - run;
         if (p < end) {
@@ -245,9 +268,12 @@ std::string Utf8ToCp1252(std::string_view text) {
 }
 
 std::size_t FirstInvalidUtf8(std::string_view text) {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
     std::size_t pos = 0;
     char32_t cp;
-    while (pos < text.size())
+    // Every ASCII byte is a character of its own: only the others need reading.
+    while ((pos = static_cast<std::size_t>(SkipAscii(begin + pos, end) - begin)) < text.size())
         if (!NextUtf8(text, pos, cp))
             return pos;
     return std::string_view::npos;
@@ -367,15 +393,6 @@ int CompareText(std::string_view a, std::string_view b) {
 }
 
 namespace {
-
-constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
-constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-
-std::uint64_t EightBytes(const char* p) {
-    std::uint64_t w;
-    std::memcpy(&w, p, sizeof w);
-    return w;
-}
 
 // The eight ASCII bytes of w with a..z made upper case (no byte may have its high bit set): a
 // byte's high bit comes up when it is at least 'a' and stays down when it is above 'z', without

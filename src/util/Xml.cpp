@@ -64,6 +64,15 @@ void CheckXmlDepth(const pugi::xml_document& doc) {
     }
 }
 
+// Throws ParseError, with the offset, when the parse failed or the document nests too deeply.
+void CheckParsed(const pugi::xml_parse_result& res, const pugi::xml_document& doc) {
+    if (!res)
+        throw ParseError(std::string("XML parse error: ") + res.description() + " at offset " +
+                             std::to_string(res.offset),
+                         res.offset);
+    CheckXmlDepth(doc);
+}
+
 } // namespace
 
 std::string DecodeXmlBytes(std::string_view bytes) {
@@ -90,10 +99,7 @@ void ParseXmlText(std::string_view utf8, pugi::xml_document& doc) {
                          static_cast<std::ptrdiff_t>(bad));
     pugi::xml_parse_result res =
         doc.load_buffer(utf8.data(), utf8.size(), pugi::parse_default, pugi::encoding_utf8);
-    if (!res)
-        throw ParseError(std::string("XML parse error: ") + res.description() + " at offset " +
-                             std::to_string(res.offset),
-                         res.offset);    CheckXmlDepth(doc);
+    CheckParsed(res, doc);
 }
 
 void ParseXmlBytes(std::string_view bytes, pugi::xml_document& doc) {
@@ -118,10 +124,7 @@ void ParseXmlBytes(std::string_view bytes, pugi::xml_document& doc) {
     Cp1252ToUtf8Into(bytes, buffer);
     pugi::xml_parse_result res =
         doc.load_buffer_inplace_own(buffer, size, pugi::parse_default, pugi::encoding_utf8);
-    if (!res)
-        throw ParseError(std::string("XML parse error: ") + res.description() + " at offset " +
-                             std::to_string(res.offset),
-                         res.offset);    CheckXmlDepth(doc);
+    CheckParsed(res, doc);
 }
 
 void LoadXmlFile(const std::string& path, pugi::xml_document& doc) {

@@ -117,6 +117,45 @@ TEST_F(Defaults, SecondModuleOfAKindUsesTheSecondValueSet) {
     EXPECT_EQ(third->yield->GetValueAsFloat(), 7.5L); // no set "3": set "1"
 }
 
+// The same properties registered in another order: positions found in one class are not
+// those of the other.
+class ReorderedModule : public TestModule {
+public:
+    void CreateProperties() override {
+        note = Add<TVYRString>("Note", "Note");
+        fuel = Add<TvyrFueltype>("Fuel", "Fuel");
+        yield = Add<TVYRfloat>("Yield", "CropYield", 3);
+        fertilisers = AddArray("Fertilisers", *FindRowClass("Fertiliser"));
+    }
+};
+
+TEST_F(Defaults, EachEntryReachesItsPropertyWhateverWasAppliedBefore) {
+    TDefValues& set = *defaults.Versions().VersionByIndex(0)->FindModuleValues("CropProduction1", 1);
+    crop->ApplyDefaults(false);
+    ASSERT_EQ(crop->yield->GetValueAsFloat(), 7.5L);
+
+    // A class with other positions, one whose element made a property more, and a set whose
+    // entry was renamed after modules applied it: each entry still reaches its property.
+    auto* reordered = TElement::CreateIn<ReorderedModule>(*root, DefaultsMode::None);
+    auto* extended = TElement::CreateIn<TestModule>(*root, DefaultsMode::None);
+    auto* extra = extended->Add<TVYRString>("Extra", "Extra");
+    for (TestModule* m : {static_cast<TestModule*>(reordered), extended}) {
+        ASSERT_TRUE(head->Link(m));
+        m->ApplyDefaults(false);
+        EXPECT_EQ(m->yield->GetValueAsFloat(), 7.5L);
+        EXPECT_EQ(m->note->GetValueAsString({}), "");
+    }
+    TDefProperty& entry = *set.FindOrAddProperty("CropYield");
+    entry.SetIdent("note");
+    entry.Lines.AssignText("*=from the set");
+    for (TestModule* m : {crop, static_cast<TestModule*>(reordered), extended}) {
+        m->ApplyDefaults(false);
+        EXPECT_EQ(m->note->GetValueAsString({}), "from the set");
+        EXPECT_EQ(m->yield->GetValueAsFloat(), 7.5L);
+    }
+    EXPECT_EQ(extra->GetValueAsString({}), "");
+}
+
 TEST_F(Defaults, ActualRowsSurviveDefaultsUnlessForcedAndResetRebuildsThem) {
     crop->ApplyDefaults(false);
     TVYRArray& rows = *crop->fertilisers;

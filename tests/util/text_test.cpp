@@ -56,6 +56,55 @@ TEST(Text, FirstInvalidUtf8FindsTheFirstByteThatIsNoCharacter) {
     }
 }
 
+TEST(Text, HighBytesAreFoundAtEveryOffsetOfAnAsciiRun) {
+    // ASCII is passed over whole words at a time: a byte that is not ASCII must be seen where it
+    // is, at either end of a word, of a double word and of the text.
+    const std::string ascii = "abcdefghijklmnopqrstuvwxyz0123456789ABCD";
+    const struct {
+        char byte;
+        const char* utf8;
+    } highs[] = {{'\x80', "\xE2\x82\xAC"}, {'\xE9', "\xC3\xA9"}, {'\x81', "\xC2\x81"}};
+    for (std::size_t length = 1; length <= ascii.size(); ++length) {
+        for (std::size_t at = 0; at < length; ++at) {
+            for (const auto& high : highs) {
+                SCOPED_TRACE(testing::Message() << length << " bytes, " << int(high.byte & 0xFF)
+                                                << " at " << at);
+                std::string bytes = ascii.substr(0, length);
+                bytes[at] = high.byte;
+                std::string utf8 = bytes.substr(0, at) + high.utf8 + bytes.substr(at + 1);
+                ASSERT_EQ(Cp1252ToUtf8Size(bytes), utf8.size());
+                ASSERT_EQ(Cp1252ToUtf8(bytes), utf8);
+                ASSERT_EQ(FirstInvalidUtf8(bytes), at);
+                ASSERT_EQ(FirstInvalidUtf8(utf8), std::string_view::npos);
+            }
+        }
+        ASSERT_EQ(Cp1252ToUtf8(ascii.substr(0, length)), ascii.substr(0, length));
+        ASSERT_EQ(FirstInvalidUtf8(ascii.substr(0, length)), std::string_view::npos);
+    }
+}
+
+TEST(Text, MalformedUtf8AfterAnAsciiRunIsFoundAtItsFirstByte) {
+    const char* malformed[] = {
+        "\xC3x",         // a lead byte followed by ASCII
+        "\xE2\x82x",     // a three-byte form cut short by ASCII
+        "\xF0\x9F\x98",  // a four-byte form cut short by the end of the text
+        "\xED\xA0\x80",  // a surrogate
+        "\xC1\xBF",      // an overlong form
+        "\xBF",          // a continuation byte alone
+    };
+    const std::string ascii(40, 'a');
+    for (const char* bad : malformed) {
+        for (std::size_t at = 0; at <= 24; ++at) {
+            SCOPED_TRACE(testing::Message() << testing::PrintToString(std::string(bad)) << " at "
+                                            << at);
+            // A valid character before the run must not hide what comes after it.
+            std::string text = "\xC3\xA9" + ascii.substr(0, at) + bad;
+            ASSERT_EQ(FirstInvalidUtf8(text), at + 2);
+            ASSERT_EQ(FirstInvalidUtf8(text + ascii), at + 2);
+        }
+    }
+}
+
 TEST(Text, CaseInsensitiveComparisonFoldsLatin1) {
     EXPECT_TRUE(SameText("C\xC3\xB4te", "C\xC3\x94TE")); // Côte, CÔTE
     EXPECT_TRUE(SameText("wheat", "WHEAT"));

@@ -5,9 +5,54 @@
 #include "util/Text.h"
 
 #include <algorithm>
+#include <memory>
+#include <typeinfo>
+#include <unordered_map>
 
 namespace quillon {
 namespace {
+
+// Where the entries of a value set go in the elements of one class: the position of each
+// entry's property among the class's properties, -1 for none. It holds for every element whose
+// properties are those of its class (TVYRElement::FitsClassIndex), for entries whose idents
+// are the texts it was made for: each entry is checked against its text before its position is
+// used, so a set whose entries were renamed, added or removed since is resolved by name again.
+constexpr int kUnplanned = -2;
+
+struct ValueSetPlan {
+    std::vector<std::string> idents;
+    std::vector<int> positions;
+};
+
+struct PlanKey {
+    const std::type_info* type;
+    const TDefValues* values;
+    bool operator==(const PlanKey&) const = default;
+};
+
+struct PlanKeyHash {
+    std::size_t operator()(const PlanKey& k) const {
+        return std::hash<const void*>()(k.type) * 31 + std::hash<const void*>()(k.values);
+    }
+};
+
+// The plan for the class of element and values, empty when there is none yet. Plans answer
+// from texts only, so one left by a freed value set whose address is reused is checked like
+// any other; the table is emptied when it grows past a bound, as it would with defaults
+// documents opened one after another (a plan in use lives on with its user).
+std::shared_ptr<ValueSetPlan> PlanFor(const TVYRElement& element, const TDefValues& values) {
+    thread_local std::unordered_map<PlanKey, std::shared_ptr<ValueSetPlan>, PlanKeyHash> plans;
+    constexpr std::size_t kMostPlans = 1024;
+    PlanKey key{&typeid(element), &values};
+    auto it = plans.find(key);
+    if (it != plans.end())
+        return it->second;
+    if (plans.size() >= kMostPlans)
+        plans.clear();
+    auto plan = std::make_shared<ValueSetPlan>();
+    plans.emplace(key, plan);
+    return plan;
+}
 
 // List properties that keep their value when the defaults do not name them: they carry the
 // chain's own choices.
@@ -72,19 +117,45 @@ bool TElement::ApplyDefaults(TDefVersion* version, bool force) {
 bool TElement::ApplyValueSet(TDefVersion& version, TDefValues& values, const FilterRows& rows,
                              bool force) {
     bool changed = false;
-    std::vector<TVYRList*> listsToDo;
-    for (TVYRProperty* p : Properties())
-        if (TVYRList* list = p->AsList())
-            listsToDo.push_back(list);
+    const std::vector<TVYRProperty*>& properties = Properties();
+    // The lists the set names are marked, so that the others take their first item after.
+    std::vector<char> named(properties.size(), 0);
+    std::shared_ptr<ValueSetPlan> plan = FitsClassIndex() ? PlanFor(*this, values) : nullptr;
+    if (plan && plan->idents.size() != static_cast<std::size_t>(values.Count())) {
+        plan->idents.assign(static_cast<std::size_t>(values.Count()), std::string());
+        plan->positions.assign(plan->idents.size(), kUnplanned);
+    }
+    // The position of the property of entry i, -1 for none: through the plan when the entry's
+    // text is the one planned (the property checked as a search by name checks it), else by
+    // name, and the plan learns the answer.
+    auto positionOf = [&](int i, const TDefProperty& entry) -> int {
+        auto slot = static_cast<std::size_t>(i);
+        if (plan && plan->positions[slot] != kUnplanned && plan->idents[slot] == entry.Ident()) {
+            int at = plan->positions[slot];
+            if (at < 0 || SameText(properties[static_cast<std::size_t>(at)]->Ident(), entry.Ident()))
+                return at;
+        }
+        TVYRProperty* p = FindProperty(entry.Ident());
+        int at = p ? static_cast<int>(std::find(properties.begin(), properties.end(), p) -
+                                      properties.begin())
+                   : -1;
+        if (plan) {
+            plan->idents[slot] = entry.Ident();
+            plan->positions[slot] = at;
+        }
+        return at;
+    };
 
     // Lists first, tables at once, plain properties after the lists.
     std::vector<std::pair<TVYRProperty*, TDefProperty*>> plain;
     for (int i = 0; i < values.Count(); ++i) {
         TDefProperty* entry = values.Property(i);
-        if (TVYRProperty* p = FindProperty(entry->Ident())) {
+        int at = positionOf(i, *entry);
+        if (at >= 0) {
+            TVYRProperty* p = properties[static_cast<std::size_t>(at)];
             if (TVYRList* list = p->AsList()) {
                 changed = ApplyListDefault(version, *list, entry, rows, force) || changed;
-                std::erase(listsToDo, list);
+                named[static_cast<std::size_t>(at)] = 1;
             } else {
                 plain.emplace_back(p, entry);
             }
@@ -96,9 +167,11 @@ bool TElement::ApplyValueSet(TDefVersion& version, TDefValues& values, const Fil
                 changed;
         }
     }
-    for (TVYRList* list : listsToDo)
-        if (!KeepsChainChoice(list->Ident()))
+    for (std::size_t i = 0; i < named.size(); ++i) {
+        TVYRList* list = named[i] ? nullptr : properties[i]->AsList();
+        if (list && !KeepsChainChoice(list->Ident()))
             changed = ApplyListDefault(version, *list, nullptr, rows, force) || changed;
+    }
     for (auto& [p, entry] : plain) {
         const DefaultText& d = entry->FindDefault(p->Ident(), rows, 0);
         int reference = static_cast<int>(ParseIntOr(d.reference, -1));

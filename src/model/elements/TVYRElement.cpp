@@ -90,7 +90,7 @@ TVYRProperty* TVYRElement::AddProperty(std::unique_ptr<TVYRProperty> property) {
     return p;
 }
 
-TVYRProperty* TVYRElement::FindProperty(std::string_view ident) const {
+bool TVYRElement::FitsClassIndex() const {
     if (!m_indexChecked) {
         // One index per class instead of one per element: elements of a class make the same
         // properties, and one that made others searches its own.
@@ -108,7 +108,11 @@ TVYRProperty* TVYRElement::FindProperty(std::string_view ident) const {
             m_indexFits = shape.idents[i] == m_properties[i]->Ident();
         m_indexChecked = true;
     }
-    if (m_indexFits) {
+    return m_indexFits;
+}
+
+TVYRProperty* TVYRElement::FindProperty(std::string_view ident) const {
+    if (FitsClassIndex()) {
         // The index holds this element's idents, so what it finds needs no second comparison.
         auto it = m_shape->position.find(ident);
         return it == m_shape->position.end()

@@ -83,6 +83,9 @@ public:
     }
     // The registered property with that Ident (without regard to case), or null.
     TVYRProperty* FindProperty(std::string_view ident) const;
+    // True when the properties are those every element of the class made, with the same idents
+    // in the same order: a position found by name in one such element holds in all of them.
+    bool FitsClassIndex() const;
     // Registers a new empty row array of rowClass under name; owned by the element.
     TVYRArray* AddArray(std::string_view name, const RowClassInfo& rowClass);
     // The array registered under name (without regard to case), or null.
