@@ -35,7 +35,9 @@ const char* const kCalcMarker = "\xC2\xA2"; // "¢", the mark of a calculated va
 } // namespace
 
 TVYRProperty::TVYRProperty(PropertyOwner* owner, std::string_view caption, std::string_view ident)
-    : m_names({ident, caption}), m_owner(owner) {}
+    : m_names(owner ? SharedTexts<2>::OfInterned(owner->PropertyNames(ident, caption))
+                    : SharedTexts<2>({ident, caption})),
+      m_owner(owner) {}
 
 TVYRProperty::Links& TVYRProperty::EnsureLinks() {
     if (!m_links)
