@@ -4,6 +4,7 @@
 #include "model/elements/TElemMonth.h"
 #include "model/elements/TElemProject.h"
 #include "model/elements/TElemYear.h"
+#include "model/properties/RememberedDefaults.h"
 #include "modules/CropProduction.h"
 #include "modules/FuelChain.h"
 
@@ -49,8 +50,11 @@ void AddToTerms(TElement& module, long double own, long double gPerMJ, ChainTerm
 
 ChainResult ResultOfChain(TElemFuelChain& head) {
     // The many questions below (total, intensity, compliance, the modules' shares) walk the
-    // chain once, also for a caller outside a pass (a pathway, an editor, a chart).
+    // chain once, also for a caller outside a pass (a pathway, an editor, a chart); and the
+    // calculated defaults they read are computed once. Those are forgotten after each chain, so
+    // that a year of chains holds no more than one chain's.
     ChainCalculationPass pass;
+    RememberedDefaultsScope defaults;
     ChainResult r;
     if (auto* month = dynamic_cast<TElemMonth*>(head.ParentNode())) {
         r.monthCode = month->MonthCode();

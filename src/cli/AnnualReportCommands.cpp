@@ -1,6 +1,8 @@
 #include "cli/AnnualReportCommands.h"
 
+#include "cli/CommandRunner.h"
 #include "cli/Commands.h"
+#include "cli/PdfReports.h"
 #include "cli/ReportProjects.h"
 #include "defaults/Defaults.h"
 #include "model/elements/TElemProject.h"
@@ -13,9 +15,6 @@
 #include "util/Error.h"
 #include "util/Files.h"
 #include "util/Numbers.h"
-#ifdef QUILLON_CLI_PDF
-#include "reports/ui/ReportPdf.h"
-#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -46,9 +45,8 @@ std::string ProposedWorkbookName(const AnnualOptions& options) {
 // Writes the printed overview as a PDF file; false after writing the reason to err.
 bool WritePdf(const AnnualTables& tables, const std::string& file, std::ostream& out,
               std::ostream& err) {
-#ifdef QUILLON_CLI_PDF
     try {
-        const int pages = WriteReportPdf(
+        const int pages = WritePdfDocument(
             BuildAnnualPrintDocument(tables, FormatDateTime("dd/mm/yyyy", Now())), file);
         out << "Written: " << file << " (" << pages << " page(s))\n";
         return true;
@@ -56,16 +54,11 @@ bool WritePdf(const AnnualTables& tables, const std::string& file, std::ostream&
         err << "quillon-cli: cannot write " << file << ": " << e.what() << '\n';
         return false;
     }
-#else
-    (void)tables;
-    (void)out;
-    err << "quillon-cli: cannot write " << file
-        << ": PDF output is not available in this build (built without Qt)\n";
-    return false;
-#endif
 }
 
 int RunAnnual(const AnnualOptions& options, std::ostream& out, std::ostream& err) {
+    if (int code = kExitDone; !options.pdf.empty() && !PdfCommandRunsHere(err, code))
+        return code;
     RegisterCoreClasses();
     const bool writes = !options.output.empty() || (!options.tables && options.pdf.empty());
     const std::string file =

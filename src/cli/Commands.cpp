@@ -22,6 +22,7 @@ namespace quillon::cli {
 namespace {
 
 bool g_leaveModelsAtExit = false;
+CommandLine g_commandLine;
 
 // Sets up the commands, parses the command line and runs the chosen command.
 int ParseAndRun(int argc, char** argv, std::ostream& out, std::ostream& err) {
@@ -73,10 +74,18 @@ bool LeavesModelsAtExit() {
 #endif
 }
 
+const CommandLine& CurrentCommandLine() {
+    return g_commandLine;
+}
+
 int Run(int argc, char** argv, std::ostream& out, std::ostream& err) {
+    const CommandLine outer = g_commandLine;
+    g_commandLine = {argc, argv};
     // Every failure of every command, and of the set-up, ends here: one line on err and
     // kExitError (CommandRunner.h has the codes).
-    return RunCommand(err, [&] { return ParseAndRun(argc, argv, out, err); });
+    const int code = RunCommand(err, [&] { return ParseAndRun(argc, argv, out, err); });
+    g_commandLine = outer;
+    return code;
 }
 
 } // namespace quillon::cli

@@ -10,6 +10,13 @@ namespace quillon::cli {
 // throws: an error of any command is one line on err and exit code 2 (CommandRunner.h).
 int Run(int argc, char** argv, std::ostream& out, std::ostream& err);
 
+// The arguments of the command line Run is running (the program name first); none outside Run.
+struct CommandLine {
+    int argc = 0;
+    char** argv = nullptr;
+};
+const CommandLine& CurrentCommandLine();
+
 // Lets the commands leave the model they computed to the end of the process instead of freeing
 // it, which for a year of thousands of chains is a good part of a command's time. Only for a
 // process that ends after the command (the program's main); off unless set, and without effect

@@ -1,5 +1,6 @@
 #include "cli/JsonWriter.h"
 
+#include "util/ByteWords.h"
 #include "util/Error.h"
 #include "util/Text.h"
 
@@ -15,19 +16,33 @@ namespace {
 
 constexpr std::size_t kPiece = 64 * 1024;
 
+// Whether any of the eight bytes is one that JSON escapes: a control character, a quote or a
+// backslash. Bytes of multi-byte characters are none of these.
+bool NeedsEscape(std::uint64_t w) {
+    return words::HasByteBelow(w, 0x20) || words::HasByte(w, '"') || words::HasByte(w, '\\');
+}
+
 void AppendEscaped(std::string& out, std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
     if (std::size_t bad = FirstInvalidUtf8(text); bad != std::string_view::npos)
         throw Error("invalid UTF-8 byte at index " + std::to_string(bad) +
                     " of a text written as JSON");
     out += '"';
-    std::size_t plain = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        // Bytes of multi-byte characters pass as they are.
-        auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x80 || (c >= 0x20 && c != '"' && c != '\\'))
+    const char* p = text.data();
+    const char* end = p + text.size();
+    // The bytes from plain on are written as they stand, in one piece up to the next escape.
+    const char* plain = p;
+    while (p < end) {
+        if (end - p >= 8 && !NeedsEscape(words::Load(p))) {
+            p += 8;
             continue;
-        out.append(text.data() + plain, i - plain);
+        }
+        auto c = static_cast<unsigned char>(*p);
+        if (c >= 0x20 && c != '"' && c != '\\') {
+            ++p;
+            continue;
+        }
+        out.append(plain, static_cast<std::size_t>(p - plain));
         switch (c) {
         case '"':
             out += "\\\"";
@@ -55,11 +70,16 @@ void AppendEscaped(std::string& out, std::string_view text) {
             out += kHex[c >> 4];
             out += kHex[c & 0xF];
         }
-        plain = i + 1;
+        plain = ++p;
     }
-    out.append(text.data() + plain, text.size() - plain);
+    out.append(plain, static_cast<std::size_t>(p - plain));
     out += '"';
 }
+
+// A line break and the indent of up to 40 levels, cut to the length a line needs.
+constexpr std::string_view kNewLines = "\n                                                          "
+                                       "                      ";
+static_assert(kNewLines.size() == 81);
 
 } // namespace
 
@@ -68,14 +88,19 @@ JsonWriter::JsonWriter(Sink sink) : m_sink(std::move(sink)) {
 }
 
 void JsonWriter::NewLine() {
-    m_buffer += '\n';
-    m_buffer.append(2 * m_levels.size(), ' ');
+    std::size_t length = 1 + 2 * m_levels.size();
+    if (length <= kNewLines.size()) {
+        m_buffer.append(kNewLines.data(), length);
+    } else {
+        m_buffer += '\n';
+        m_buffer.append(length - 1, ' ');
+    }
 }
 
 void JsonWriter::NextMember() {
     if (!m_levels.back())
         m_buffer += ',';
-    m_levels.back() = false;
+    m_levels.back() = 0;
     NewLine();
 }
 
@@ -93,10 +118,16 @@ void JsonWriter::AfterValue() {
         Flush();
 }
 
-JsonWriter& JsonWriter::Key(std::string_view key) {
+JsonWriter& JsonWriter::Key(JsonKey key) {
     NextMember();
-    AppendEscaped(m_buffer, key);
-    m_buffer += ": ";
+    if (key.Plain()) {
+        m_buffer += '"';
+        m_buffer.append(key.Text());
+        m_buffer.append("\": ");
+    } else {
+        AppendEscaped(m_buffer, key.Text());
+        m_buffer.append(": ");
+    }
     m_afterKey = true;
     return *this;
 }
@@ -104,17 +135,17 @@ JsonWriter& JsonWriter::Key(std::string_view key) {
 void JsonWriter::BeginObject() {
     BeforeValue();
     m_buffer += '{';
-    m_levels.push_back(true);
+    m_levels.push_back(1);
 }
 
 void JsonWriter::BeginArray() {
     BeforeValue();
     m_buffer += '[';
-    m_levels.push_back(true);
+    m_levels.push_back(1);
 }
 
 void JsonWriter::End(char bracket) {
-    bool empty = m_levels.back();
+    bool empty = m_levels.back() != 0;
     m_levels.pop_back();
     if (!empty)
         NewLine();

@@ -7,6 +7,32 @@
 
 namespace quillon::cli {
 
+// The name of a member. A name written as a literal is looked at when the program is built, and
+// one that needs no escape is then written as it stands; any other name is checked and escaped
+// as a text when it is written.
+class JsonKey {
+public:
+    template <std::size_t N>
+    consteval JsonKey(const char (&text)[N]) : m_text(text, N - 1), m_plain(IsPlain(m_text)) {}
+    JsonKey(std::string_view text) : m_text(text) {}
+    JsonKey(const std::string& text) : m_text(text) {}
+
+    std::string_view Text() const { return m_text; }
+    // True when the name is known to be ASCII without quotes, backslashes or control characters.
+    bool Plain() const { return m_plain; }
+
+private:
+    static constexpr bool IsPlain(std::string_view text) {
+        for (char c : text)
+            if (c < 0x20 || c == '"' || c == '\\' || static_cast<unsigned char>(c) >= 0x80)
+                return false;
+        return true;
+    }
+
+    std::string_view m_text;
+    bool m_plain = false;
+};
+
 // JSON written as it is produced, for documents too large to be built first: members and
 // elements one a line, indented by two spaces a level, "{}" and "[]" for empty containers,
 // strings in UTF-8 with only quotes, backslashes and control characters escaped, floating
@@ -22,8 +48,8 @@ public:
     void EndObject();
     void BeginArray();
     void EndArray();
-    // The name of the next member of the open object.
-    JsonWriter& Key(std::string_view key);
+    // The name of the next member of the open object; throws Error when it is not valid UTF-8.
+    JsonWriter& Key(JsonKey key);
     // Throws Error when the text is not valid UTF-8.
     void String(std::string_view text);
     void Float(double value);
@@ -46,8 +72,9 @@ private:
 
     Sink m_sink;
     std::string m_buffer;
-    // The open containers, innermost last: whether each is still empty.
-    std::vector<bool> m_levels;
+    // The open containers, innermost last: whether each is still empty (a byte each, which is
+    // read and written faster than a bit).
+    std::vector<unsigned char> m_levels;
     bool m_afterKey = false;
 };
 

@@ -1,6 +1,8 @@
 #include "cli/ModulesReportCommands.h"
 
+#include "cli/CommandRunner.h"
 #include "cli/Commands.h"
+#include "cli/PdfReports.h"
 #include "cli/ReportProjects.h"
 #include "model/elements/TElemProject.h"
 #include "modules/Modules.h"
@@ -8,11 +10,6 @@
 #include "util/DateTime.h"
 #include "util/Error.h"
 #include "util/Files.h"
-
-#ifdef QUILLON_CLI_PDF
-#include "reports/ui/ChartPicture.h"
-#include "reports/ui/ReportPdf.h"
-#endif
 
 #include <memory>
 #include <string>
@@ -29,6 +26,8 @@ struct ModulesOptions {
 };
 
 int RunModules(const ModulesOptions& options, std::ostream& out, std::ostream& err) {
+    if (int code = kExitDone; !PdfCommandRunsHere(err, code))
+        return code;
     RegisterCoreClasses();
     try {
         CheckOutputIsNoInput(options.pdf, {options.project});
@@ -49,13 +48,12 @@ int RunModules(const ModulesOptions& options, std::ostream& out, std::ostream& e
                 << "\": nothing was printed\n";
         return 1;
     }
-#ifdef QUILLON_CLI_PDF
     try {
         // One application for the pictures and the pages.
-        OffscreenApplication application;
-        const int pages = WriteReportPdf(
+        const std::shared_ptr<void> drawing = PreparePdfDrawing();
+        const int pages = WritePdfDocument(
             BuildModulesPrintDocument(modules, FormatDateTime("dd/mm/yyyy hh:nn", Now()),
-                                      ChainChartPictures()),
+                                      PdfChainPictures()),
             options.pdf);
         out << "Written: " << options.pdf << " (" << modules.size() << " module(s), " << pages
             << " page(s))\n";
@@ -64,12 +62,6 @@ int RunModules(const ModulesOptions& options, std::ostream& out, std::ostream& e
         err << "quillon-cli: cannot write " << options.pdf << ": " << e.what() << '\n';
         return 2;
     }
-#else
-    (void)out;
-    err << "quillon-cli: cannot write " << options.pdf
-        << ": PDF output is not available in this build (built without Qt)\n";
-    return 2;
-#endif
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "cli/ProjectsReportCommands.h"
 
+#include "cli/CommandRunner.h"
 #include "cli/Commands.h"
+#include "cli/PdfReports.h"
 #include "cli/ReportProjects.h"
 #include "model/elements/ProtectedFile.h"
 #include "model/elements/TElemProject.h"
@@ -14,16 +16,10 @@
 #include "util/Numbers.h"
 #include "util/Text.h"
 
-#ifdef QUILLON_CLI_PDF
-#include "reports/ui/ChartPicture.h"
-#include "reports/ui/ReportPdf.h"
-#endif
-
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -164,21 +160,17 @@ nlohmann::ordered_json TablesToJson(const ProjectsReportTables& t) {
             {"data", data}};
 }
 
-#ifdef QUILLON_CLI_PDF
 // "projects report 2012 - 2013" in the folder of the first project: the PDF's subject.
 std::string ReportSubject(const ProjectsReportTables& tables) {
     auto year = [](int code) { return FormatGeneral(code / 10.0L); };
     return "projects report " + year(tables.period.FromYear) + " - " + year(tables.period.ToYear);
 }
 
-#endif
-
 // Writes the printed report as a PDF file; false after writing the reason to err.
 bool WritePdf(const ProjectsReportTables& tables, const std::string& file, std::ostream& out,
               std::ostream& err) {
-#ifdef QUILLON_CLI_PDF
     try {
-        const int pages = WriteReportPdf(
+        const int pages = WritePdfDocument(
             BuildProjectsReportDocument(tables, FormatDateTime("dd/mm/yyyy hh:nn", Now()),
                                         ReportSubject(tables)),
             file);
@@ -188,13 +180,6 @@ bool WritePdf(const ProjectsReportTables& tables, const std::string& file, std::
         err << "quillon-cli: cannot write " << file << ": " << e.what() << '\n';
         return false;
     }
-#else
-    (void)tables;
-    (void)out;
-    err << "quillon-cli: cannot write " << file
-        << ": PDF output is not available in this build (built without Qt)\n";
-    return false;
-#endif
 }
 
 // The request of the options over the loaded projects; throws Error for a bad period.
@@ -216,15 +201,15 @@ ProjectsReportRequest MakeRequest(const ProjectsOptions& options,
         break;
     }
     request.appVersion = ProjectAppVersionText();
-#ifdef QUILLON_CLI_PDF
     // The printed detailed report shows each chain's picture; the tables are the same without.
     if (!options.pdf.empty())
-        request.chainPicture = ChainChartPictures();
-#endif
+        request.chainPicture = PdfChainPictures();
     return request;
 }
 
 int RunProjects(const ProjectsOptions& options, std::ostream& out, std::ostream& err) {
+    if (int code = kExitDone; !options.pdf.empty() && !PdfCommandRunsHere(err, code))
+        return code;
     RegisterCoreClasses();
     try {
         if (!options.pdf.empty())
@@ -237,12 +222,10 @@ int RunProjects(const ProjectsOptions& options, std::ostream& out, std::ostream&
     if (!LoadReportProjects(options.projects, options.defaultsFile, *loaded, err))
         return 2;
     ProjectsReportTables tables;
-#ifdef QUILLON_CLI_PDF
     // One application for the pictures of the chains and the pages.
-    std::optional<OffscreenApplication> application;
+    std::shared_ptr<void> drawing;
     if (!options.pdf.empty())
-        application.emplace();
-#endif
+        drawing = PreparePdfDrawing();
     try {
         tables = BuildProjectsReport(MakeRequest(options, *loaded));
     } catch (const Error& e) {

@@ -6,6 +6,8 @@
 #include "util/Text.h"
 #include "util/Xml.h"
 
+#include <atomic>
+
 namespace quillon {
 namespace {
 
@@ -52,6 +54,11 @@ void ReadUnescapedLines(const char* text, TextLines& lines) {
 
 // ---- TDefMap
 
+std::uint64_t StampedTexts::NewStamp() {
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 void TDefMap::Reset() {
     TBaseElem::Reset();
     Rows.clear();
@@ -76,8 +83,19 @@ pugi::xml_node TDefMap::WriteToXml(pugi::xml_node parent) {
 }
 
 std::string TDefMap::Cell(int row, int column) const {
-    if (row < 0 || row >= Count())
+    if (row < 0 || row >= Count() || column < -1)
         return {};
+    // Modules read the same few cells of every chain's choices: each is cut out and unescaped
+    // once for the rows it was read from.
+    ForgetIfChanged();
+    auto key = (static_cast<std::uint64_t>(row) << 32) | static_cast<std::uint32_t>(column + 1);
+    auto known = m_cells.find(key);
+    if (known == m_cells.end())
+        known = m_cells.emplace(key, CutCell(row, column)).first;
+    return known->second;
+}
+
+std::string TDefMap::CutCell(int row, int column) const {
     std::string_view r = Rows[static_cast<std::size_t>(row)];
     if (column == -1)
         return std::string(r.substr(0, r.find('=')));
@@ -101,14 +119,30 @@ std::string TDefMap::Cell(int row, int column) const {
 }
 
 int TDefMap::ColumnIndex(std::string_view name) const {
+    // The few names that modules ask for are remembered as they were asked, for the sub-columns
+    // they were found in.
+    if (m_columnsStamp != SubColumns.Stamp()) {
+        m_columnOfName.clear();
+        m_columnsStamp = SubColumns.Stamp();
+    }
+    for (const auto& [asked, column] : m_columnOfName)
+        if (asked == name)
+            return column;
+    int column = -2;
     if (SameText(name, "GUID"))
-        return -1;
-    if (SameText(name, "Item"))
-        return 0;
-    for (std::size_t i = 0; i < SubColumns.size(); ++i)
-        if (SameText(SubColumns[i], name))
-            return static_cast<int>(i) + 1;
-    return -2;
+        column = -1;
+    else if (SameText(name, "Item"))
+        column = 0;
+    else
+        for (std::size_t i = 0; i < SubColumns.size(); ++i)
+            if (SameText(SubColumns[i], name)) {
+                column = static_cast<int>(i) + 1;
+                break;
+            }
+    constexpr std::size_t kMostNames = 32;
+    if (m_columnOfName.size() < kMostNames)
+        m_columnOfName.emplace_back(std::string(name), column);
+    return column;
 }
 
 std::string TDefMap::CellByColumnName(int row, std::string_view name) const {
@@ -122,6 +156,7 @@ void TDefMap::ForgetIfChanged() const {
     m_rowOfGuid.clear();
     m_recentRows.Clear();
     m_defaultChoiceRow.clear();
+    m_cells.clear();
     m_derivedStamp = Rows.Stamp();
 }
 

@@ -66,6 +66,37 @@ struct MapItem {
 using MapItemAccept =
     std::function<bool(const TDefMap& codeList, int row, const std::string& text)>;
 
+// A list of texts read as a vector, with a number that changes whenever the list is set and
+// that no other list ever had: what was derived from the texts holds while the number stays.
+class StampedTexts {
+public:
+    StampedTexts() : m_stamp(NewStamp()) {}
+    StampedTexts(const StampedTexts& other) : m_texts(other.m_texts), m_stamp(NewStamp()) {}
+    StampedTexts& operator=(const StampedTexts& other) { return *this = other.m_texts; }
+    StampedTexts& operator=(std::vector<std::string> texts) {
+        m_texts = std::move(texts);
+        m_stamp = NewStamp();
+        return *this;
+    }
+    void clear() { *this = std::vector<std::string>(); }
+
+    std::size_t size() const { return m_texts.size(); }
+    bool empty() const { return m_texts.empty(); }
+    const std::string& operator[](std::size_t i) const { return m_texts[i]; }
+    std::vector<std::string>::const_iterator begin() const { return m_texts.begin(); }
+    std::vector<std::string>::const_iterator end() const { return m_texts.end(); }
+    operator const std::vector<std::string>&() const { return m_texts; }
+    bool operator==(const std::vector<std::string>& texts) const { return m_texts == texts; }
+
+    std::uint64_t Stamp() const { return m_stamp; }
+
+private:
+    static std::uint64_t NewStamp();
+
+    std::vector<std::string> m_texts;
+    std::uint64_t m_stamp;
+};
+
 // A code list of the defaults: rows "GUID=" + one skipped character + "Item|sub1|sub2...".
 class TDefMap : public TBaseElem {
 public:
@@ -109,18 +140,27 @@ public:
     void SetSubColumnsText(std::string_view text);
 
     TextLines Rows;
-    std::vector<std::string> SubColumns;
+    StampedTexts SubColumns;
 
 private:
     // Drops what was derived from the rows when they have changed since.
     void ForgetIfChanged() const;
 
+    // Cell without the cells read before.
+    std::string CutCell(int row, int column) const;
+
     // Derived from the rows of stamp m_derivedStamp: the first row of each GUID (without regard to
-    // case) and the default choice row of each column with every row offered.
+    // case), the default choice row of each column with every row offered, and the cells read,
+    // by row and column.
     mutable std::uint64_t m_derivedStamp = 0;
     mutable std::unordered_map<std::string, int, CaseHash, CaseEqual> m_rowOfGuid;
     mutable RecentFinds<int> m_recentRows;
     mutable std::unordered_map<int, int> m_defaultChoiceRow;
+    mutable std::unordered_map<std::uint64_t, std::string> m_cells;
+    // The column indexes of the names asked for (as asked), for the sub-columns of stamp
+    // m_columnsStamp.
+    mutable std::uint64_t m_columnsStamp = 0;
+    mutable std::vector<std::pair<std::string, int>> m_columnOfName;
 };
 
 // A value table keyed by rows of several code lists.

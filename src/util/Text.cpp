@@ -1,5 +1,7 @@
 #include "util/Text.h"
 
+#include "util/ByteWords.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -9,21 +11,15 @@
 namespace quillon {
 namespace {
 
-constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
-constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-
-std::uint64_t EightBytes(const char* p) {
-    std::uint64_t w;
-    std::memcpy(&w, p, sizeof w);
-    return w;
-}
+using words::kEveryByte;
+using words::kHighBits;
 
 // The first byte at or after p with its high bit set, or end. Texts are mostly ASCII, so whole
 // words are tested at a time; the byte loop finds the byte within the word that stopped them.
 const char* SkipAscii(const char* p, const char* end) {
-    while (end - p >= 16 && ((EightBytes(p) | EightBytes(p + 8)) & kHighBits) == 0)
+    while (end - p >= 16 && !words::HasHighByte(words::Load(p) | words::Load(p + 8)))
         p += 16;
-    if (end - p >= 8 && (EightBytes(p) & kHighBits) == 0)
+    if (end - p >= 8 && !words::HasHighByte(words::Load(p)))
         p += 8;
     while (p < end && static_cast<unsigned char>(*p) < 0x80)
         ++p;
@@ -414,9 +410,9 @@ bool SameText(std::string_view a, std::string_view b) {
     std::size_t n = std::min(a.size(), b.size());
     std::size_t i = 0;
     for (; i + 8 <= n; i += 8) {
-        std::uint64_t wa = EightBytes(a.data() + i);
-        std::uint64_t wb = EightBytes(b.data() + i);
-        if ((wa | wb) & kHighBits)
+        std::uint64_t wa = words::Load(a.data() + i);
+        std::uint64_t wb = words::Load(b.data() + i);
+        if (words::HasHighByte(wa | wb))
             break;
         if (wa != wb && AsciiUpperBytes(wa) != AsciiUpperBytes(wb))
             return false;
@@ -471,9 +467,9 @@ std::size_t HashOfKey(std::string_view key, bool fold) {
     };
     std::size_t i = 0;
     for (; i + 8 <= key.size(); i += 8) {
-        std::uint64_t w = EightBytes(key.data() + i);
+        std::uint64_t w = words::Load(key.data() + i);
         if (fold) {
-            if (w & kHighBits)
+            if (words::HasHighByte(w))
                 return HashOfKey(CaseKey(key), false);
             w = AsciiUpperBytes(w);
         }
@@ -482,7 +478,7 @@ std::size_t HashOfKey(std::string_view key, bool fold) {
     std::uint64_t tail = 0;
     std::memcpy(&tail, key.data() + i, key.size() - i);
     if (fold) {
-        if (tail & kHighBits)
+        if (words::HasHighByte(tail))
             return HashOfKey(CaseKey(key), false);
         tail = AsciiUpperBytes(tail);
     }

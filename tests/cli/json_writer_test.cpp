@@ -112,6 +112,52 @@ TEST(JsonWriter, WritesTheBytesOfTheIndentedDump) {
     EXPECT_EQ(Streamed(Json::array()), "[]\n");
 }
 
+TEST(JsonWriter, EscapesAtEveryOffsetOfAPlainRunMatchTheDump) {
+    // Plain text is passed over eight bytes at a time: a byte to escape must be found at either
+    // end of such a word and of the text, in values and in names alike.
+    const std::string specials[] = {"\"", "\\", "\n", "\t", std::string(1, '\0'), "\x1f",
+                                    "\x7f", "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80"};
+    const std::string plain = "abcdefghijklmnopqrstuvwx";
+    Json texts = Json::array();
+    Json names = Json::array();
+    for (const std::string& special : specials) {
+        for (std::size_t length = 0; length <= plain.size(); ++length) {
+            for (std::size_t at = 0; at <= length; ++at) {
+                std::string text = plain.substr(0, at) + special + plain.substr(at, length - at);
+                texts.push_back(text);
+                names.push_back(Json{{text, at}});
+            }
+        }
+    }
+    EXPECT_EQ(Streamed(texts), Dumped(texts));
+    EXPECT_EQ(Streamed(names), Dumped(names));
+}
+
+TEST(JsonWriter, LiteralNamesThatNeedEscapesAreEscaped) {
+    std::string text;
+    JsonWriter out([&text](std::string_view piece) { text.append(piece); });
+    out.BeginObject();
+    out.Key("plain").Integer(1);
+    out.Key("say \"hi\"").Integer(2);
+    out.Key("tab\there").Integer(3);
+    out.Key("caf\xc3\xa9").Integer(4);
+    out.EndObject();
+    out.Finish();
+    EXPECT_EQ(text, "{\n  \"plain\": 1,\n  \"say \\\"hi\\\"\": 2,\n  \"tab\\there\": 3,\n"
+                    "  \"caf\xc3\xa9\": 4\n}\n");
+    JsonWriter refusing([](std::string_view) {});
+    refusing.BeginObject();
+    EXPECT_THROW(refusing.Key("caf\xe9"), quillon::Error);
+}
+
+TEST(JsonWriter, DeepNestingIsIndentedTwoSpacesALevel) {
+    // Deeper than the indents the writer keeps at hand.
+    Json value = Json::array({1});
+    for (int i = 0; i < 45; ++i)
+        value = Json{{"level", value}};
+    EXPECT_EQ(Streamed(value), Dumped(value));
+}
+
 TEST(JsonWriter, FloatsOfEveryMagnitudeMatchTheDump) {
     // Random bit patterns cover every exponent, subnormals and both signs.
     std::mt19937_64 random(30);

@@ -424,3 +424,43 @@ TEST_F(Lookup, ResolveFilterRowsStopsAtTheFirstUnknownGuid) {
     EXPECT_TRUE(version->ResolveFilterRows({}, rows));
     EXPECT_EQ(rows, (FilterRows{-1, -1, -1, -1, -1}));
 }
+
+TEST(CodeListCells, CellsAndColumnsFollowEveryChangeOfRowsOrSubColumns) {
+    TDefMap map;
+    map.SubColumns = {"code", "Factor"};
+    map.Rows = {"A==Apple|a|1.5", "B==Bean|b|2"};
+    // Each step changes the list after its cells and columns were read; what is read next must
+    // be what the changed list holds.
+    struct Step {
+        const char* change;
+        std::function<void(TDefMap&)> apply;
+        int factorColumn;
+        std::string factorOfRow1;
+        std::string itemOfRow0;
+    };
+    const Step steps[] = {
+        {"as read", [](TDefMap&) {}, 2, "2", "Apple"},
+        {"rows replaced", [](TDefMap& m) { m.Rows.AssignText("B==Bean|b|7\nA==Apple|a|1.5"); }, 2,
+         "1.5", "Bean"},
+        {"row added", [](TDefMap& m) { m.Rows.push_back("C==Corn|c|3"); }, 2, "1.5", "Bean"},
+        {"sub-columns reordered", [](TDefMap& m) { m.SubColumns = {"Factor", "code"}; }, 1, "a",
+         "Bean"},
+        {"sub-columns cleared", [](TDefMap& m) { m.SubColumns.clear(); }, -2, "none", "Bean"},
+        {"sub-columns set from text", [](TDefMap& m) { m.SetSubColumnsText("x,y,factor"); }, 3,
+         "", "Bean"},
+        {"sub-columns copied from another list",
+         [](TDefMap& m) {
+             TDefMap other;
+             other.SubColumns = {"factor"};
+             m.SubColumns = other.SubColumns;
+         },
+         1, "a", "Bean"},
+    };
+    for (const Step& step : steps) {
+        step.apply(map);
+        EXPECT_EQ(map.ColumnIndex("factor"), step.factorColumn) << step.change;
+        EXPECT_EQ(map.CellByRow(1, "factor", "none"), step.factorOfRow1) << step.change;
+        EXPECT_EQ(map.Cell(0, 0), step.itemOfRow0) << step.change;
+        EXPECT_EQ(map.Cell(2, 0), map.Count() > 2 ? "Corn" : "") << step.change;
+    }
+}

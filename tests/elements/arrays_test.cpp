@@ -223,3 +223,41 @@ TEST_F(Defaults, TableWarnsWhenRelatedInputsAreActual) {
     rows.OnCheckRelated = [](const TVYRArray&) { return true; };
     EXPECT_TRUE(rows.HasWarning());
 }
+
+TEST_F(Defaults, TablesGivenEqualTextsKeepTheirOwnRowsAndResetToTheirOwnTexts) {
+    auto* second = TElement::CreateIn<TestModule>(*root, DefaultsMode::None);
+    TVYRArray& mine = *crop->fertilisers;
+    TVYRArray& other = *second->fertilisers;
+    const char* rowsText = "FertType,FertAmount|K,10;S,20";
+    // The same rows with other references: a table must not take the first table's references.
+    mine.ApplyDefaultRows(rowsText, true, "0,1;2,3", "", "A,B;C,D");
+    other.ApplyDefaultRows(rowsText, true, "4,5;6,7", "", "A,B;C,D");
+
+    mine.IsDefault = false;
+    mine.Row(0)->FindProperty("FertAmount")->SetValueAsFloat(99);
+    EXPECT_EQ(other.Row(0)->FindProperty("FertAmount")->GetValueAsFloat(), 10);
+    ASSERT_TRUE(mine.ResetToDefault());
+    EXPECT_EQ(mine.Row(0)->FindProperty("FertAmount")->GetValueAsFloat(), 10);
+
+    struct Case {
+        TVYRArray* table;
+        int row;
+        const char* ident;
+        int reference;
+    } cases[] = {
+        {&mine, 0, "FertType", 0},  {&mine, 1, "FertAmount", 3},
+        {&other, 0, "FertType", 4}, {&other, 1, "FertAmount", 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.row) + " " + c.ident);
+        EXPECT_EQ(c.table->Row(c.row)->FindProperty(c.ident)->ReferenceIndex(), c.reference);
+    }
+
+    // Later texts replace earlier ones for the reset as well.
+    other.ApplyDefaultRows("FertType,FertAmount|P,5", true, "", "", "");
+    other.IsDefault = false;
+    ASSERT_TRUE(other.ResetToDefault());
+    ASSERT_EQ(other.Count(), 1);
+    EXPECT_EQ(other.GetCellText(0, "FertType", true), "P");
+    EXPECT_EQ(mine.Count(), 2);
+}

@@ -324,6 +324,45 @@ TEST_F(Chain, PropertiesAreFoundWhateverElseTheElementsOfTheClassHave) {
 
 namespace {
 
+// The warning text of the module's note, as the editor shows it.
+const char* g_noteWarning = nullptr;
+
+bool NoteWarning(const TVYRProperty&, std::string& text) {
+    if (!g_noteWarning)
+        return false;
+    text = g_noteWarning;
+    return true;
+}
+
+} // namespace
+
+TEST_F(Chain, WarningsListTheEditorsHintsOnOneLineEach) {
+    c->note->SetOnWarning(&NoteWarning);
+    struct Case {
+        const char* hint;
+        const char* listed;
+    };
+    const Case cases[] = {
+        {"Plain", "Note: Plain"},
+        // A paragraph break, a line break and a lone line feed are one blank each.
+        {"A\r\n\r\nB\r\nC\nD", "Note: A B C D"},
+        {"\r\nA\n\n", "Note:  A  "},
+        // Three line breaks in a row: a paragraph break, then a line break.
+        {"A\r\n\r\n\r\nB", "Note: A  B"},
+        // A carriage return that starts no break stays.
+        {"A\r\rB\r\n", "Note: A\r\rB "},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.hint);
+        g_noteWarning = k.hint;
+        std::vector<std::string> warnings = c->GetWarnings();
+        EXPECT_NE(std::find(warnings.begin(), warnings.end(), k.listed), warnings.end());
+    }
+    g_noteWarning = nullptr;
+}
+
+namespace {
+
 // An element whose first property is named after its variant, made before its properties.
 class VariantModule : public TElement {
 public:

@@ -53,6 +53,12 @@ TEST(FloatTolerance, WarnsOutsideTheRangeAroundANonZeroDefault) {
         {"%30", 2.0L, 2.6L, false},
         {"%30", 2.0L, 1.39L, true},
         {"%30", 2.0L, 2.61L, true},
+        // Compared at 15 significant digits: beyond the bound only further down does not warn,
+        // beyond it within those digits does.
+        {"%30", 2.0L, 2.6000000000000001L, false},
+        {"%30", 2.0L, 1.3999999999999999L, false},
+        {"%30", 2.0L, 2.6000000000001L, true},
+        {"%30", 2.0L, 1.3999999999999L, true},
         {"%30", 2.0L, 0.0L, false},
         {"%30", 0.0L, 5.0L, false},
         {" %30\t", 2.0L, 2.61L, true},

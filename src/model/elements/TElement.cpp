@@ -12,10 +12,34 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <random>
 
 namespace quillon {
 namespace {
+
+// The text on one line: a paragraph break ("\r\n\r\n"), a line break ("\r\n") and a lone
+// "\n" each become one blank, as the breaks are met from the left.
+void JoinLines(std::string& text) {
+    std::size_t out = 0;
+    std::size_t i = 0;
+    // Every break holds a "\n", and the next one starts at the next "\n" or the "\r" before it.
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', i)) {
+        std::size_t start = at > i && text[at - 1] == '\r' ? at - 1 : at;
+        std::size_t length = 1;
+        if (start < at)
+            length = std::string_view(text).substr(start).starts_with("\r\n\r\n") ? 4 : 2;
+        if (out != i)
+            std::memmove(&text[out], &text[i], start - i);
+        out += start - i;
+        text[out++] = ' ';
+        i = start + length;
+    }
+    if (i == 0)
+        return;
+    std::memmove(&text[out], &text[i], text.size() - i);
+    text.resize(out + text.size() - i);
+}
 
 // A new GUID: upper-case hexadecimal with hyphens, without braces.
 std::string NewGuid() {
@@ -255,9 +279,7 @@ std::vector<std::string> TElement::GetWarnings() {
         if (!property->ShowsWarningText(text))
             continue;
         // One line each: the line breaks of the editor's hint become blanks.
-        if (text.find('\n') != std::string::npos)
-            text =
-                ReplaceAll(ReplaceAll(ReplaceAll(text, "\r\n\r\n", " "), "\r\n", " "), "\n", " ");
+        JoinLines(text);
         const std::string& name =
             property->Caption().empty() ? property->Ident() : property->Caption();
         warnings.push_back(name + ": " + text);

@@ -3,7 +3,11 @@
 #include "util/Text.h"
 
 #include <algorithm>
+#include <array>
+#include <memory>
+#include <mutex>
 #include <span>
+#include <unordered_map>
 
 namespace quillon {
 namespace {
@@ -98,43 +102,111 @@ TArrayElement* TVYRArray::Row(int index) const {
     return m_rows[static_cast<std::size_t>(index)].get();
 }
 
-std::string_view TVYRArray::DefaultText(DefaultTextKind kind) const {
-    std::size_t begin = kind == kRows ? 0 : m_defaultTextEnds[kind - 1];
-    std::size_t end = kind == kMagnitudes ? m_defaultTexts.size() : m_defaultTextEnds[kind];
-    return std::string_view(m_defaultTexts).substr(begin, end - begin);
-}
+// A record holds its four texts one after the other in one string, its cells are views of that
+// string, and it is never moved once made.
+class TVYRArray::DefaultRows {
+public:
+    using Texts = std::array<std::string_view, 4>;
+
+    explicit DefaultRows(const Texts& texts)
+        : m_starts(Starts(texts)), m_texts(Joined(texts)),
+          m_columns(Header(Text(kRows)), '|', ","), m_cells(Body(Text(kRows)), ';', ","),
+          m_references(Text(kReferences), ';', ","), m_details(Text(kDetails), '|', kBrokenBar),
+          m_magnitudes(Text(kMagnitudes), ';', ",") {
+        m_referenceNumbers.reserve(m_references.Cells().size());
+        for (std::string_view r : m_references.Cells())
+            m_referenceNumbers.push_back(static_cast<int>(ParseIntOr(r, -1)));
+    }
+    DefaultRows(const DefaultRows&) = delete;
+    DefaultRows& operator=(const DefaultRows&) = delete;
+
+    // The one record of these texts (rows, references, details, magnitudes).
+    static const DefaultRows& Find(const Texts& texts) {
+        static std::mutex mutex;
+        static std::unordered_map<Texts, std::unique_ptr<DefaultRows>, TextsHash> records;
+        std::lock_guard<std::mutex> lock(mutex);
+        auto it = records.find(texts);
+        if (it == records.end()) {
+            auto record = std::make_unique<DefaultRows>(texts);
+            // Keyed by views of the record's own copy of the texts.
+            Texts own = {record->Text(kRows), record->Text(kReferences), record->Text(kDetails),
+                         record->Text(kMagnitudes)};
+            it = records.emplace(own, std::move(record)).first;
+        }
+        return *it->second;
+    }
+
+    std::size_t Rows() const { return m_cells.Rows(); }
+
+    // Gives the default row at index to row.
+    void ApplyTo(TArrayElement& row, std::size_t index, bool force) const {
+        auto [refsBegin, refsEnd] = m_references.Bounds(index);
+        row.ApplyDefaultRow(m_columns.Row(0), m_cells.Row(index), force,
+                            std::span(m_referenceNumbers).subspan(refsBegin, refsEnd - refsBegin),
+                            m_details.Row(index), m_magnitudes.Row(index));
+    }
+
+private:
+    enum TextKind { kRows, kReferences, kDetails, kMagnitudes };
+
+    struct TextsHash {
+        std::size_t operator()(const Texts& texts) const {
+            std::size_t h = 0;
+            for (std::string_view t : texts)
+                h = h * 31 + std::hash<std::string_view>()(t);
+            return h;
+        }
+    };
+
+    static std::array<std::size_t, 5> Starts(const Texts& texts) {
+        std::array<std::size_t, 5> starts{};
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            starts[i + 1] = starts[i] + texts[i].size();
+        return starts;
+    }
+    static std::string Joined(const Texts& texts) {
+        std::string joined;
+        joined.reserve(texts[0].size() + texts[1].size() + texts[2].size() + texts[3].size());
+        for (std::string_view t : texts)
+            joined += t;
+        return joined;
+    }
+    // The rows text is the column names, "|" and the rows; one without "|" holds neither.
+    static std::string_view Header(std::string_view rows) {
+        std::size_t bar = rows.find('|');
+        return bar == std::string_view::npos ? std::string_view() : rows.substr(0, bar);
+    }
+    static std::string_view Body(std::string_view rows) {
+        std::size_t bar = rows.find('|');
+        return bar == std::string_view::npos ? std::string_view() : rows.substr(bar + 1);
+    }
+
+    std::string_view Text(TextKind kind) const {
+        return std::string_view(m_texts).substr(m_starts[kind], m_starts[kind + 1] - m_starts[kind]);
+    }
+
+    std::array<std::size_t, 5> m_starts;
+    std::string m_texts;
+    // The column names are one row (none for an empty header).
+    TableCells m_columns;
+    TableCells m_cells;
+    TableCells m_references;
+    TableCells m_details;
+    TableCells m_magnitudes;
+    std::vector<int> m_referenceNumbers;
+};
 
 void TVYRArray::BuildRows(bool force, bool wasDefault) {
-    std::string_view rowsText = DefaultText(kRows);
-    std::size_t bar = rowsText.find('|');
-    std::string_view header;
-    std::string_view body;
-    if (bar != std::string_view::npos) {
-        header = rowsText.substr(0, bar);
-        body = rowsText.substr(bar + 1);
-    }
-    // The column names are one row (none for an empty header, which holds no "|").
-    const TableCells columns(header, '|', ",");
-    const TableCells cells(body, ';', ",");
-    const TableCells references(DefaultText(kReferences), ';', ",");
-    const TableCells details(DefaultText(kDetails), '|', kBrokenBar);
-    const TableCells magnitudes(DefaultText(kMagnitudes), ';', ",");
-    std::vector<int> referenceNumbers;
-    referenceNumbers.reserve(references.Cells().size());
-    for (std::string_view r : references.Cells())
-        referenceNumbers.push_back(static_cast<int>(ParseIntOr(r, -1)));
-
-    for (std::size_t i = 0; i < cells.Rows(); ++i) {
+    if (!m_defaults)
+        return;
+    for (std::size_t i = 0; i < m_defaults->Rows(); ++i) {
         TArrayElement* row = Row(static_cast<int>(i));
         if (!row) {
             if (!force && !wasDefault)
                 continue;
             row = AddRow();
         }
-        auto [refsBegin, refsEnd] = references.Bounds(i);
-        row->ApplyDefaultRow(columns.Row(0), cells.Row(i), force,
-                             std::span(referenceNumbers).subspan(refsBegin, refsEnd - refsBegin),
-                             details.Row(i), magnitudes.Row(i));
+        m_defaults->ApplyTo(*row, i, force);
     }
 }
 
@@ -142,17 +214,7 @@ bool TVYRArray::ApplyDefaultRows(const std::string& rowsText, bool force,
                                  const std::string& referencesText, const std::string& detailsText,
                                  const std::string& magnitudesText) {
     bool wasDefault = IsDefault;
-    std::string texts;
-    texts.reserve(rowsText.size() + referencesText.size() + detailsText.size() +
-                  magnitudesText.size());
-    texts += rowsText;
-    m_defaultTextEnds[kRows] = texts.size();
-    texts += referencesText;
-    m_defaultTextEnds[kReferences] = texts.size();
-    texts += detailsText;
-    m_defaultTextEnds[kDetails] = texts.size();
-    texts += magnitudesText;
-    m_defaultTexts = std::move(texts);
+    m_defaults = &DefaultRows::Find({rowsText, referencesText, detailsText, magnitudesText});
     if (force || IsDefault)
         m_rows.clear();
     BuildRows(force, wasDefault);

@@ -2,7 +2,6 @@
 
 #include "model/elements/TArrayElement.h"
 
-#include <array>
 #include <string_view>
 
 namespace quillon {
@@ -61,17 +60,17 @@ public:
     std::function<bool(const TVYRArray&)> OnCheckRelated;
 
 private:
-    // The default texts last given, in the order of ApplyDefaultRows.
-    enum DefaultTextKind { kRows, kReferences, kDetails, kMagnitudes };
-    std::string_view DefaultText(DefaultTextKind kind) const;
+    // The default rows read from their four texts: tables given the same texts share one record,
+    // kept to the end of the process, instead of each holding and reading its own copy.
+    class DefaultRows;
+
     void BuildRows(bool force, bool wasDefault);
 
     TVYRElement* m_owner;
     const RowClassInfo* m_rowClass;
     std::vector<std::unique_ptr<TArrayElement>> m_rows;
-    // The four default texts one after the other, and where the first three end.
-    std::string m_defaultTexts;
-    std::array<std::size_t, 3> m_defaultTextEnds{};
+    // The default rows last given; null before any.
+    const DefaultRows* m_defaults = nullptr;
 };
 
 } // namespace quillon

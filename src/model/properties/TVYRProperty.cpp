@@ -3,6 +3,7 @@
 #include "defaults/Defaults.h"
 #include "model/properties/PropertyEscape.h"
 #include "model/properties/PropertyOwner.h"
+#include "model/properties/RememberedDefaults.h"
 #include "util/Text.h"
 
 #include <algorithm>
@@ -92,7 +93,15 @@ void TVYRProperty::SetOnInfoPart(InfoPartHook hook) {
 }
 
 Variant TVYRProperty::CalcDefault() const {
-    return HasCalcDefault() ? m_links->onCalcDefault(*this) : Variant();
+    if (!HasCalcDefault())
+        return Variant();
+    // A calculation reads many defaults several times: within a scope each is computed once.
+    if (const Variant* known = RememberedDefault(*this))
+        return *known;
+    std::uint64_t changes = ModelChangeCount();
+    Variant value = m_links->onCalcDefault(*this);
+    RememberDefault(*this, changes, value);
+    return value;
 }
 
 void TVYRProperty::MakeDefault() {

@@ -3,6 +3,8 @@
 #include "model/properties/PropertyEscape.h"
 #include "util/Numbers.h"
 
+#include <utility>
+
 namespace quillon {
 
 TVYRString::TVYRString(PropertyOwner* owner, std::string_view caption, std::string_view ident,
@@ -12,7 +14,13 @@ TVYRString::TVYRString(PropertyOwner* owner, std::string_view caption, std::stri
 }
 
 std::string TVYRString::CurrentDefault() const {
-    return HasCalcDefault() ? VariantToString(CalcDefault()) : m_default.Str();
+    if (!HasCalcDefault())
+        return m_default.Str();
+    // Most calculated defaults of a text are texts already: taken over, not copied.
+    Variant value = CalcDefault();
+    if (auto* text = std::get_if<std::string>(&value))
+        return std::move(*text);
+    return VariantToString(value);
 }
 
 const std::string* TVYRString::HeldText() const {

@@ -33,6 +33,22 @@ long double Clean(long double value) {
     return RoundSignificant(value, 15);
 }
 
+// True when value lies so far inside [low, high] that the comparison of the three at 15
+// significant digits must find it inside too: rounding to 15 digits moves a number by less than
+// 1e-14 of its size, a thousandth of the margin asked for here. Outside the magnitudes where that
+// bound holds the answer is no.
+bool ClearlyWithin(long double value, long double low, long double high) {
+    constexpr long double kMargin = 1e-11L;
+    auto ordinary = [](long double x) {
+        long double size = std::fabs(x);
+        return size == 0 || (size >= 1e-300L && size <= 1e300L);
+    };
+    if (!ordinary(value) || !ordinary(low) || !ordinary(high))
+        return false;
+    return value - low > kMargin * (std::fabs(value) + std::fabs(low)) &&
+           high - value > kMargin * (std::fabs(value) + std::fabs(high));
+}
+
 } // namespace
 
 const TVYRfloat::Shape* TVYRfloat::SharedShape(int precision, bool hasTolerance,
@@ -168,8 +184,13 @@ bool TVYRfloat::TypeWarning(std::string& text) const {
     if (value == 0 || reference == 0)
         return false;
     // For a negative default the bounds swap places.
-    long double a = Clean((1 - Tolerance()) * reference);
-    long double b = Clean((1 + Tolerance()) * reference);
+    long double a = (1 - Tolerance()) * reference;
+    long double b = (1 + Tolerance()) * reference;
+    // Most values are well within their tolerance: those need no rounding to tell.
+    if (ClearlyWithin(value, std::min(a, b), std::max(a, b)))
+        return false;
+    a = Clean(a);
+    b = Clean(b);
     long double v = Clean(value);
     if (v >= std::min(a, b) && v <= std::max(a, b))
         return false;

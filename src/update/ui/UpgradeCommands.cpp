@@ -40,7 +40,8 @@ UpgradeWizardInputs MakeUpgradeInputs(const TdmTessora& state) {
     in.upgradeName = TdmTessora::AppTitle();
     in.appExe = ExecutablePath();
     const std::string folder = ExecutableFolder();
-    in.replaceable = {in.appExe, folder + "/quillon-cli", folder + "/update"};
+    in.replaceable = {in.appExe, folder + "/quillon-cli", folder + "/quillon-cli-pdf",
+                      folder + "/update"};
     if (std::string cache = UserCacheFolder(); !cache.empty())
         in.updaterFolder = cache + "/quillon/upgrade";
     AppVersion version = CurrentAppVersion();
