@@ -402,6 +402,10 @@ std::uint64_t AsciiUpperBytes(std::uint64_t w) {
 
 } // namespace
 
+bool IsAscii(std::string_view text) {
+    return SkipAscii(text.data(), text.data() + text.size()) == text.data() + text.size();
+}
+
 bool SameText(std::string_view a, std::string_view b) {
     // Most texts compared are ASCII identifiers and GUIDs: settle those without decoding, and
     // stop at the first ASCII letter that differs (the characters before it lined up byte for

@@ -57,6 +57,10 @@ int CompareText(std::string_view a, std::string_view b);
 // True when the texts are equal without regard to letter case.
 bool SameText(std::string_view a, std::string_view b);
 
+// True when every byte of text is ASCII (letter case then changes no length, so names of other
+// lengths need no comparison).
+bool IsAscii(std::string_view text);
+
 // A key for lookups without regard to letter case: two texts have equal keys exactly when
 // SameText finds them equal.
 std::string CaseKey(std::string_view text);

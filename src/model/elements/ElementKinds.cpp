@@ -5,7 +5,6 @@
 #include "util/Error.h"
 #include "util/Text.h"
 
-#include <algorithm>
 #include <array>
 
 namespace quillon {
@@ -38,8 +37,7 @@ std::optional<ElementKind> KindOfElementName(std::string_view name) {
             lengths[i] = std::string_view(kKinds[i].elementName).size();
         return lengths;
     }();
-    bool ascii = std::all_of(name.begin(), name.end(),
-                             [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    bool ascii = IsAscii(name);
     for (std::size_t i = 0; i < kLengths.size(); ++i)
         if ((!ascii || kLengths[i] == name.size()) && SameText(kKinds[i].elementName, name))
             return kKinds[i].kind;

@@ -40,8 +40,12 @@ std::vector<RowClassInfo>& RowClasses() {
 }
 
 RowClassInfo* FindRowClass(std::string_view elementName) {
+    // Every module asks for the classes of its tables: an ASCII name is compared only with
+    // names of its length.
+    bool ascii = IsAscii(elementName);
     for (RowClassInfo& info : RowClasses())
-        if (SameText(info.elementName, elementName))
+        if ((!ascii || info.elementName.size() == elementName.size()) &&
+            SameText(info.elementName, elementName))
             return &info;
     return nullptr;
 }
