@@ -480,7 +480,8 @@ std::size_t HashOfKey(std::string_view key, bool fold) {
         mix(w);
     }
     std::uint64_t tail = 0;
-    std::memcpy(&tail, key.data() + i, key.size() - i);
+    if (i < key.size())
+        std::memcpy(&tail, key.data() + i, key.size() - i);
     if (fold) {
         if (words::HasHighByte(tail))
             return HashOfKey(CaseKey(key), false);
@@ -491,6 +492,10 @@ std::size_t HashOfKey(std::string_view key, bool fold) {
 }
 
 } // namespace
+
+std::size_t HashOfBytes(std::string_view text) {
+    return HashOfKey(text, false);
+}
 
 std::size_t CaseHash::operator()(std::string_view text) const {
     // The hash of CaseKey(text), without building the key for ASCII texts.

@@ -72,6 +72,9 @@ struct CaseHash {
     std::size_t operator()(std::string_view text) const;
 };
 
+// A hash of the bytes of text, eight at a time (CaseHash hashes a case key the same way).
+std::size_t HashOfBytes(std::string_view text);
+
 // SameText as the equality of unordered containers that look up string views.
 struct CaseEqual {
     using is_transparent = void;
