@@ -46,9 +46,9 @@ void AddToTerms(TElement& module, long double own, long double gPerMJ, ChainTerm
     }
 }
 
-} // namespace
-
-ChainResult ResultOfChain(TElemFuelChain& head) {
+// The results of head, whose parent's path is parentPath when known (a month asked once for all
+// its chains) and asked of the parent otherwise.
+ChainResult ResultOfChainIn(TElemFuelChain& head, const std::string* parentPath) {
     // The many questions below (total, intensity, compliance, the modules' shares) walk the
     // chain once, also for a caller outside a pass (a pathway, an editor, a chart); and the
     // calculated defaults they read are computed once. Those are forgotten after each chain, so
@@ -62,7 +62,8 @@ ChainResult ResultOfChain(TElemFuelChain& head) {
             r.yearCode = year->YearCode();
     }
     r.caption = head.CaptionProperty().Text();
-    r.path = head.GetPath();
+    // A head's path is its parent's and its caption.
+    r.path = parentPath ? *parentPath + "\\" + r.caption : head.GetPath();
     r.fuelType = head.FuelTypeProduced().ValueText();
     r.feedstock = head.FeedstockType().ValueText();
     r.country = head.CountryOrigin().ValueText();
@@ -131,11 +132,17 @@ ChainResult ResultOfChain(TElemFuelChain& head) {
     return r;
 }
 
+} // namespace
+
+ChainResult ResultOfChain(TElemFuelChain& head) {
+    return ResultOfChainIn(head, nullptr);
+}
+
 void ForEachChainResult(const TElemProject& project, std::optional<int> yearCode,
                         std::optional<int> monthCode,
                         const std::function<void(ChainResult&)>& use) {
-    // Collecting changes nothing: each chain's figures are computed once for all questions.
-    ChainCalculationPass pass;
+    // Each chain's figures are computed once for all its questions, in its own pass: what one
+    // chain remembers is let go before the next, so a year costs no more memory than a chain.
     for (int y = 0; y < project.ChildCount(); ++y) {
         auto* year = dynamic_cast<TElemYear*>(project.Child(y));
         if (!year || (yearCode && year->YearCode() != *yearCode))
@@ -146,9 +153,10 @@ void ForEachChainResult(const TElemProject& project, std::optional<int> yearCode
                 continue;
             std::vector<TElement*> heads;
             month->CollectFuelChains(heads);
+            const std::string monthPath = month->GetPath();
             for (TElement* head : heads) {
                 if (auto* fuelChain = dynamic_cast<TElemFuelChain*>(head)) {
-                    ChainResult r = ResultOfChain(*fuelChain);
+                    ChainResult r = ResultOfChainIn(*fuelChain, &monthPath);
                     use(r);
                 }
             }

@@ -16,10 +16,14 @@ namespace {
 
 constexpr std::size_t kPiece = 64 * 1024;
 
-// Whether any of the eight bytes is one that JSON escapes: a control character, a quote or a
-// backslash. Bytes of multi-byte characters are none of these.
-bool NeedsEscape(std::uint64_t w) {
-    return words::HasByteBelow(w, 0x20) || words::HasByte(w, '"') || words::HasByte(w, '\\');
+// The bytes of the eight that JSON escapes: control characters, quotes and backslashes. Bytes of
+// multi-byte characters are none of these.
+std::uint64_t ToEscape(std::uint64_t w) {
+    return words::BytesBelow(w, 0x20) | words::BytesEqual(w, '"') | words::BytesEqual(w, '\\');
+}
+
+bool ToEscape(unsigned char c) {
+    return c < 0x20 || c == '"' || c == '\\';
 }
 
 void AppendEscaped(std::string& out, std::string_view text) {
@@ -33,15 +37,19 @@ void AppendEscaped(std::string& out, std::string_view text) {
     // The bytes from plain on are written as they stand, in one piece up to the next escape.
     const char* plain = p;
     while (p < end) {
-        if (end - p >= 8 && !NeedsEscape(words::Load(p))) {
-            p += 8;
-            continue;
-        }
-        auto c = static_cast<unsigned char>(*p);
-        if (c >= 0x20 && c != '"' && c != '\\') {
+        // On to the next byte to escape, eight bytes at a time while there are eight.
+        if (end - p >= 8) {
+            std::uint64_t marked = ToEscape(words::Load(p));
+            if (marked == 0) {
+                p += 8;
+                continue;
+            }
+            p += words::FirstMarked(marked);
+        } else if (!ToEscape(static_cast<unsigned char>(*p))) {
             ++p;
             continue;
         }
+        auto c = static_cast<unsigned char>(*p);
         out.append(plain, static_cast<std::size_t>(p - plain));
         switch (c) {
         case '"':
@@ -171,6 +179,16 @@ void JsonWriter::Float(double value) {
     BeforeValue();
     if (!std::isfinite(value)) {
         m_buffer += "null";
+    } else if (std::abs(value) < 1e15 && value != 0 &&
+               static_cast<double>(static_cast<long long>(value)) == value) {
+        // The library writes a whole number below 10^15 as its digits and ".0": the shortest
+        // digits that read back are the integer's own, and below 10^15 it uses no exponent.
+        // Zero is left to it for the sign of negative zero.
+        std::array<char, 24> digits;
+        auto result = std::to_chars(digits.data(), digits.data() + digits.size(),
+                                    static_cast<long long>(value));
+        m_buffer.append(digits.data(), result.ptr);
+        m_buffer.append(".0");
     } else {
         // The digits of the JSON library the rest of the program reads and writes with, so
         // that a number reads the same in every output.

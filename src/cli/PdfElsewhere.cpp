@@ -1,16 +1,14 @@
-#include "cli/PdfReports.h"
-
 #include "cli/CommandRunner.h"
 #include "cli/Commands.h"
+#include "cli/PdfReports.h"
 #include "util/AppFolders.h"
 #include "util/Error.h"
-
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <unistd.h>
 #include <vector>
 
 namespace quillon::cli {

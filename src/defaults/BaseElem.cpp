@@ -221,10 +221,18 @@ bool TBaseElemList::Remove(const TBaseElem* node) {
     return true;
 }
 
-void TBaseProject::ReadRoot(const pugi::xml_document& doc) {
-    pugi::xml_node root = doc.document_element();
-    if (root && SameText(root.name(), GetTagName()))
+void TBaseProject::ReadRoot(const std::shared_ptr<const pugi::xml_document>& doc) {
+    pugi::xml_node root = doc->document_element();
+    if (!root || !SameText(root.name(), GetTagName()))
+        return;
+    m_documentBeingRead = doc;
+    try {
         ReadFromXml(root);
+    } catch (...) {
+        m_documentBeingRead.reset();
+        throw;
+    }
+    m_documentBeingRead.reset();
 }
 
 void TBaseProject::LoadFromFile(const std::string& name) {
@@ -234,16 +242,16 @@ void TBaseProject::LoadFromFile(const std::string& name) {
     if (!FileExists(m_fileName))
         return;
     m_fileName = FullPath(m_fileName);
-    pugi::xml_document doc;
-    LoadXmlFile(m_fileName, doc);
+    auto doc = std::make_shared<pugi::xml_document>();
+    LoadXmlFile(m_fileName, *doc);
     ReadRoot(doc);
 }
 
 void TBaseProject::LoadFromXmlText(std::string_view bytes) {
     Reset();
     m_fileName = FullPath(m_fileName);
-    pugi::xml_document doc;
-    ParseXmlBytes(bytes, doc);
+    auto doc = std::make_shared<pugi::xml_document>();
+    ParseXmlBytes(bytes, *doc);
     ReadRoot(doc);
 }
 

@@ -42,6 +42,12 @@ public:
     // Clears the node's content.
     virtual void Reset() {}
 
+    // The document a load of the root is reading this node from, or null outside such a load (a
+    // node read from an element of the caller's reads all of it at once).
+    virtual std::shared_ptr<const pugi::xml_document> DocumentBeingRead() const {
+        return m_parent ? m_parent->DocumentBeingRead() : nullptr;
+    }
+
     // True when node is this node or any node on its parent chain.
     bool IsOwnedBy(const TBaseElem* node) const;
 
@@ -160,9 +166,17 @@ public:
 
     const std::string& FileName() const { return m_fileName; }
 
+    std::shared_ptr<const pugi::xml_document> DocumentBeingRead() const override {
+        return m_documentBeingRead;
+    }
+
 protected:
-    void ReadRoot(const pugi::xml_document& doc);
+    // Reads the root element of the document, which the nodes may keep to read parts later.
+    void ReadRoot(const std::shared_ptr<const pugi::xml_document>& doc);
     std::string m_fileName;
+
+private:
+    std::shared_ptr<const pugi::xml_document> m_documentBeingRead;
 };
 
 } // namespace quillon

@@ -375,30 +375,43 @@ DefaultText TDefProperty::LookupDefault(std::string_view columnName, const Filte
 const DefaultText& TDefProperty::FindDefault(std::string_view columnName, const FilterRows& rows,
                                              int valueRow) const {
     static const DefaultText kNone;
+    if (m_foundStamp != Lines.Stamp() || m_foundHasColumns != HasColumns ||
+        m_foundColumns != Columns.Stamp()) {
+        m_found.clear();
+        m_columnOfName.clear();
+        m_foundStamp = Lines.Stamp();
+        m_foundHasColumns = HasColumns;
+        m_foundColumns = Columns.Stamp();
+    }
     std::size_t d = 0;
     if (valueRow >= 0) {
         if (!columnName.empty() && HasColumns) {
-            auto it = std::find_if(Columns.begin(), Columns.end(),
-                                   [&](const std::string& c) { return SameText(c, columnName); });
-            if (it == Columns.end())
+            int column = ColumnPosition(columnName);
+            if (column < 0)
                 return kNone;
-            d = static_cast<std::size_t>(it - Columns.begin());
+            d = static_cast<std::size_t>(column);
         } else if (columnName.empty() && HasColumns) {
             return kNone;
         }
-    }
-    if (m_foundStamp != Lines.Stamp() || m_foundHasColumns != HasColumns ||
-        m_foundColumns != Columns) {
-        m_found.clear();
-        m_foundStamp = Lines.Stamp();
-        m_foundHasColumns = HasColumns;
-        m_foundColumns = Columns;
     }
     FoundKey key{rows, valueRow < 0 ? -1 : valueRow, valueRow < 0 ? 0 : d};
     auto known = m_found.find(key);
     if (known == m_found.end())
         known = m_found.emplace(key, FindUncached(key.column, rows, key.valueRow)).first;
     return known->second;
+}
+
+int TDefProperty::ColumnPosition(std::string_view name) const {
+    for (const auto& [asked, column] : m_columnOfName)
+        if (asked == name)
+            return column;
+    auto it = std::find_if(Columns.begin(), Columns.end(),
+                           [&](const std::string& c) { return SameText(c, name); });
+    int column = it == Columns.end() ? -1 : static_cast<int>(it - Columns.begin());
+    constexpr std::size_t kMostNames = 32;
+    if (m_columnOfName.size() < kMostNames)
+        m_columnOfName.emplace_back(std::string(name), column);
+    return column;
 }
 
 DefaultText TDefProperty::FindUncached(std::size_t d, const FilterRows& rows, int valueRow) const {
@@ -475,10 +488,22 @@ bool TDefVersion::ResolveFilterRows(const TFilterGUID& filter, FilterRows& rows)
                                    &filter.ConvProduct, &filter.ProcessType};
     static const char* const kLists[5] = {"Country", "FuelTypeProduced", "FeedstockType",
                                           "convproduct", "processType"};
+    // Every module of every chain asks this: the code lists are found by name once for the
+    // version's code lists as they stand (found lazily, as a missing one is added when asked).
+    if (m_filterListsStamp != Maps().ChildrenStamp()) {
+        m_filterLists.fill(nullptr);
+        m_filterListsStamp = Maps().ChildrenStamp();
+    }
     for (std::size_t i = 0; i < 5; ++i) {
         if (guids[i]->empty())
             continue;
-        int row = MapRowOfGuid(kLists[i], *guids[i]);
+        if (!m_filterLists[i]) {
+            m_filterLists[i] = Maps().FindOrAddMap(kLists[i]);
+            // Adding a missing list changes the stamp; the lists found so far stay those of
+            // their names.
+            m_filterListsStamp = Maps().ChildrenStamp();
+        }
+        int row = m_filterLists[i]->RowOfGuid(*guids[i]);
         if (row < 0)
             return false;
         rows[i] = row;

@@ -380,6 +380,7 @@ TDefVersion::TDefVersion(TBaseElem* parent)
 
 void TDefVersion::Reset() {
     TBaseElem::Reset();
+    DropPendingContent();
     m_ident.clear();
     MinAppVersionMajor = 1;
     MinAppVersionMinor = 0;
@@ -396,6 +397,21 @@ bool TDefVersion::ReadFromXml(const pugi::xml_node& element) {
     m_ident = AttrText(element, "ident");
     if (pugi::xml_node refs = ChildNoCase(element, "References"))
         ReadUnescapedLines(refs.text().get(), References);
+    DropPendingContent();
+    if (std::shared_ptr<const pugi::xml_document> document = DocumentBeingRead()) {
+        // The element stays valid while its document lives; the content is read on first use.
+        m_contentDocument = std::move(document);
+        m_contentElement = element;
+        m_contentPending.store(true, std::memory_order_release);
+    } else {
+        ReadContentFrom(element);
+    }
+    MinAppVersionMajor = static_cast<int>(ParseIntOr(AttrText(element, "MinAppVersionMajor"), 1));
+    MinAppVersionMinor = static_cast<int>(ParseIntOr(AttrText(element, "MinAppVersionMinor"), 0));
+    return true;
+}
+
+void TDefVersion::ReadContentFrom(const pugi::xml_node& element) {
     if (pugi::xml_node n = ChildNoCase(element, TDefMaps::kTag))
         m_maps->ReadFromXml(n);
     if (pugi::xml_node n = ChildNoCase(element, TDefLookups::kTag))
@@ -404,12 +420,103 @@ bool TDefVersion::ReadFromXml(const pugi::xml_node& element) {
         m_modules->ReadFromXml(n);
     if (pugi::xml_node n = ChildNoCase(element, TDefChains::kTag))
         m_chains->ReadFromXml(n);
-    MinAppVersionMajor = static_cast<int>(ParseIntOr(AttrText(element, "MinAppVersionMajor"), 1));
-    MinAppVersionMinor = static_cast<int>(ParseIntOr(AttrText(element, "MinAppVersionMinor"), 0));
-    return true;
+}
+
+void TDefVersion::ReadPendingContent() const {
+    // Readers on several threads read it once; the content is the version's own, only its
+    // moment of reading is deferred.
+    std::lock_guard<std::mutex> lock(m_contentMutex);
+    if (!m_contentPending.load(std::memory_order_relaxed))
+        return;
+    auto* self = const_cast<TDefVersion*>(this);
+    self->ReadContentFrom(m_contentElement);
+    self->m_contentElement = {};
+    self->m_contentDocument.reset();
+    m_contentPending.store(false, std::memory_order_release);
+}
+
+void TDefVersion::DropPendingContent() {
+    std::lock_guard<std::mutex> lock(m_contentMutex);
+    m_contentPending.store(false, std::memory_order_relaxed);
+    m_contentElement = {};
+    m_contentDocument.reset();
+}
+
+namespace {
+
+// The children of a version's content element named tag (without regard to case).
+template <typename F> void ForEachChildElement(const pugi::xml_node& list, const char* tag, F f) {
+    for (pugi::xml_node c = list.first_child(); c; c = c.next_sibling())
+        if (c.type() == pugi::node_element && SameText(c.name(), tag))
+            f(c);
+}
+
+} // namespace
+
+bool TDefVersion::HasFilledMap(std::string_view ident) const {
+    if (m_contentPending.load(std::memory_order_acquire)) {
+        bool scanned = false;
+        int found = 0;
+        bool filled = false;
+        {
+            std::lock_guard<std::mutex> lock(m_contentMutex);
+            scanned = m_contentPending.load(std::memory_order_relaxed);
+            if (scanned)
+                ForEachChildElement(ChildNoCase(m_contentElement, TDefMaps::kTag), TDefMap::kTag,
+                                    [&](const pugi::xml_node& map) {
+                                        if (!SameText(AttrText(map, "ident"), ident))
+                                            return;
+                                        ++found;
+                                        // The rows are the lines of the unescaped text.
+                                        std::string_view text = map.text().get();
+                                        filled = text.find('\\') == std::string_view::npos
+                                                     ? !text.empty()
+                                                     : !UnescapeDefaults(text).empty();
+                                    });
+        }
+        // Of several lists of one ident the sorted order decides, which takes the reading.
+        if (scanned && found <= 1)
+            return filled;
+    }
+    for (int i = 0; i < Maps().Count(); ++i) {
+        const TDefMap* map = Maps().Map(i);
+        if (SameText(map->Ident(), ident))
+            return map->Count() > 0;
+    }
+    return false;
+}
+
+bool TDefVersion::HasLookup(std::string_view ident) const {
+    if (m_contentPending.load(std::memory_order_acquire)) {
+        std::lock_guard<std::mutex> lock(m_contentMutex);
+        if (m_contentPending.load(std::memory_order_relaxed)) {
+            bool found = false;
+            ForEachChildElement(ChildNoCase(m_contentElement, TDefLookups::kTag),
+                                TDefLookup::kTag, [&](const pugi::xml_node& lookup) {
+                                    found = found || SameText(AttrText(lookup, "ident"), ident);
+                                });
+            return found;
+        }
+    }
+    for (int i = 0; i < Lookups().Count(); ++i)
+        if (SameText(Lookups().Lookup(i)->Ident(), ident))
+            return true;
+    return false;
+}
+
+bool TDefVersion::HasChains() const {
+    if (m_contentPending.load(std::memory_order_acquire)) {
+        std::lock_guard<std::mutex> lock(m_contentMutex);
+        if (m_contentPending.load(std::memory_order_relaxed)) {
+            pugi::xml_node chains = ChildNoCase(m_contentElement, TDefChains::kTag);
+            return chains && !NodeText(chains).empty();
+        }
+    }
+    return !Chains().Lines.empty();
 }
 
 pugi::xml_node TDefVersion::WriteToXml(pugi::xml_node parent) {
+    ReadContent();
     pugi::xml_node self = TBaseElem::WriteToXml(parent);
     self.append_attribute("MinAppVersionMajor") = MinAppVersionMajor;
     self.append_attribute("MinAppVersionMinor") = MinAppVersionMinor;
@@ -596,32 +703,20 @@ const char* const kModuleTables[] = {"CVEG",
                                      "RED09Chain",
                                      "SOCST"};
 
-bool HasFilledChild(const TBaseElemList& list, std::string_view ident, bool isMap) {
-    for (int i = 0; i < list.Count(); ++i) {
-        const TBaseElem* child = list.ChildAt(i);
-        if (!SameText(child->Ident(), ident))
-            continue;
-        if (isMap)
-            return static_cast<const TDefMap*>(child)->Count() > 0;
-        return true;
-    }
-    return false;
-}
-
 } // namespace
 
 std::vector<std::string> MissingForCalculation(const TDefVersion& version) {
     std::vector<std::string> missing;
     for (const char* ident : kChainLists)
-        if (!HasFilledChild(version.Maps(), ident, true))
+        if (!version.HasFilledMap(ident))
             missing.push_back(std::string("code list ") + ident);
-    if (version.Chains().Lines.empty())
+    if (!version.HasChains())
         return missing;
     for (const char* ident : kModuleLists)
-        if (!HasFilledChild(version.Maps(), ident, true))
+        if (!version.HasFilledMap(ident))
             missing.push_back(std::string("code list ") + ident);
     for (const char* ident : kModuleTables)
-        if (!HasFilledChild(version.Lookups(), ident, false))
+        if (!version.HasLookup(ident))
             missing.push_back(std::string("table ") + ident);
     return missing;
 }

@@ -8,8 +8,10 @@
 #include "util/TextLines.h"
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -259,14 +261,16 @@ public:
     static std::string FilterKey(const FilterRows& rows);
 
     bool HasColumns = false;
-    std::vector<std::string> Columns;
+    StampedTexts Columns;
     TextLines Lines;
 
 private:
     DefaultText FindUncached(std::size_t column, const FilterRows& rows, int valueRow) const;
+    // The position of the first column of that name (without regard to case), -1 for none.
+    int ColumnPosition(std::string_view name) const;
 
     // Every module of a kind asks the same few filter rows: the defaults found, by filter rows,
-    // value row and column position, for the lines of stamp m_foundStamp and the columns
+    // value row and column position, for the lines of stamp m_foundStamp and the columns of stamp
     // m_foundColumns (HasColumns in m_foundHasColumns).
     struct FoundKey {
         FilterRows rows;
@@ -279,8 +283,11 @@ private:
     };
     mutable std::uint64_t m_foundStamp = 0;
     mutable bool m_foundHasColumns = false;
-    mutable std::vector<std::string> m_foundColumns;
+    mutable std::uint64_t m_foundColumns = 0;
     mutable std::unordered_map<FoundKey, DefaultText, FoundKeyHash> m_found;
+    // The position of each column name asked for (as asked; -1 for none), for the columns of
+    // stamp m_foundColumns.
+    mutable std::vector<std::pair<std::string, int>> m_columnOfName;
 };
 
 // The property defaults for one occurrence number of a module kind in a chain.
@@ -423,23 +430,52 @@ public:
     // (rows looked up so far are kept, the rest stay -1).
     bool ResolveFilterRows(const TFilterGUID& filter, FilterRows& rows);
 
+    // Whether the version has a code list of that ident (without regard to case) with rows, a
+    // value table of that ident, and ready-made chains: answered without reading the version's
+    // content when it is not read yet.
+    bool HasFilledMap(std::string_view ident) const;
+    bool HasLookup(std::string_view ident) const;
+    bool HasChains() const;
+
     int MinAppVersionMajor = 1;
     int MinAppVersionMinor = 0;
     TextLines References;
-    TDefModules& Modules() { return *m_modules; }
-    TDefMaps& Maps() { return *m_maps; }
-    TDefLookups& Lookups() { return *m_lookups; }
-    TDefChains& Chains() { return *m_chains; }
-    const TDefModules& Modules() const { return *m_modules; }
-    const TDefMaps& Maps() const { return *m_maps; }
-    const TDefLookups& Lookups() const { return *m_lookups; }
-    const TDefChains& Chains() const { return *m_chains; }
+    // The content of a version read from a file is read on first use: a command reads the one or
+    // two versions of its projects' dates, not all of the file.
+    TDefModules& Modules() { return ReadContent(), *m_modules; }
+    TDefMaps& Maps() { return ReadContent(), *m_maps; }
+    TDefLookups& Lookups() { return ReadContent(), *m_lookups; }
+    TDefChains& Chains() { return ReadContent(), *m_chains; }
+    const TDefModules& Modules() const { return ReadContent(), *m_modules; }
+    const TDefMaps& Maps() const { return ReadContent(), *m_maps; }
+    const TDefLookups& Lookups() const { return ReadContent(), *m_lookups; }
+    const TDefChains& Chains() const { return ReadContent(), *m_chains; }
 
 private:
+    // Reads the code lists, value tables, module defaults and chains when they are still to read.
+    void ReadContent() const {
+        if (m_contentPending.load(std::memory_order_acquire))
+            ReadPendingContent();
+    }
+    void ReadPendingContent() const;
+    void ReadContentFrom(const pugi::xml_node& element);
+    // Forgets the content still to read.
+    void DropPendingContent();
+
+    // While m_contentPending: the version's element in the document that holds it, kept alive.
+    mutable std::atomic<bool> m_contentPending{false};
+    mutable std::mutex m_contentMutex;
+    std::shared_ptr<const pugi::xml_document> m_contentDocument;
+    pugi::xml_node m_contentElement;
+
     std::unique_ptr<TDefModules> m_modules;
     std::unique_ptr<TDefMaps> m_maps;
     std::unique_ptr<TDefLookups> m_lookups;
     std::unique_ptr<TDefChains> m_chains;
+    // The code lists of the filter rows, in their order, found for the code lists of stamp
+    // m_filterListsStamp.
+    std::array<TDefMap*, 5> m_filterLists{};
+    std::uint64_t m_filterListsStamp = 0;
 };
 
 // The versions of the defaults, newest first.

@@ -21,12 +21,12 @@ std::string UnescapeDefaults(std::string_view s) {
     out.reserve(s.size());
     std::size_t i = 0;
     while (i < s.size()) {
-        char c = s[i];
-        if (c != '\\') {
-            out.push_back(c);
-            ++i;
-            continue;
-        }
+        // The text up to the next backslash stands as it is.
+        std::size_t slash = s.find('\\', i);
+        out.append(s.substr(i, slash - i));
+        if (slash == std::string_view::npos)
+            break;
+        i = slash;
         if (i + 1 >= s.size()) { // a final backslash stays
             out.push_back('\\');
             break;

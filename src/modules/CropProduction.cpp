@@ -122,7 +122,7 @@ void TElemCropProduction::LinkProperties() {
                !SameText(HeadGuid("FeedstockType"), kManureFeedstock);
     };
     cropYield->SetOnCheckRelated([paired](const TVYRProperty&) { return paired(); });
-    fertilisers->OnCheckRelated = [paired](const TVYRArray&) { return paired(); };
+    fertilisers->SetOnCheckRelated([paired](const TVYRArray&) { return paired(); });
 }
 
 bool TElemCropProduction::CanLinkTo(const TElement* other) const {

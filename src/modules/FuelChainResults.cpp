@@ -372,7 +372,8 @@ bool TElemFuelChain::DefaultIntensityWarning() const {
 }
 
 bool TElemFuelChain::IsRfnboDefaultCase() const {
-    return IsFromYear2018() && ColumnIsOne(*m_fuelTypeProduced, "RFNBO");
+    // The fuel's column settles most chains without reading the month's reporting period.
+    return ColumnIsOne(*m_fuelTypeProduced, "RFNBO") && IsFromYear2018();
 }
 
 } // namespace quillon

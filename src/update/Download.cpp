@@ -1,16 +1,14 @@
 #include "update/Download.h"
 
 #include "update/BuildTrust.h"
+#include "update/CurlLibrary.h"
 #include "util/Text.h"
-
-#include <curl/curl.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <mutex>
 #include <new>
 #include <random>
 #include <thread>
@@ -19,11 +17,6 @@ namespace quillon {
 namespace {
 
 namespace fs = std::filesystem;
-
-void InitCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 // What the transfer callbacks fill in while curl runs.
 struct Transfer {
@@ -114,10 +107,10 @@ struct TempFile {
 };
 
 struct CurlHandle {
-    CURL* curl = curl_easy_init();
+    CURL* curl = Curl().easy_init();
     ~CurlHandle() {
         if (curl)
-            curl_easy_cleanup(curl);
+            Curl().easy_cleanup(curl);
     }
 };
 
@@ -202,7 +195,6 @@ void TthBackgroundDownload::Perform() {
         return;
     }
 
-    InitCurlOnce();
     CurlHandle handle;
     CURL* curl = handle.curl;
     if (!curl) {
@@ -228,62 +220,62 @@ void TthBackgroundDownload::Perform() {
     }
 
     char errorBuffer[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(curl, CURLOPT_URL, m_address.c_str());
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 15L);
+    Curl().easy_setopt(curl, CURLOPT_URL, m_address.c_str());
+    Curl().easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    Curl().easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    Curl().easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    Curl().easy_setopt(curl, CURLOPT_MAXREDIRS, 15L);
     std::string protocols = AllowedProtocols();
     std::string redirectProtocols = AllowedRedirectProtocols(m_address);
 #if LIBCURL_VERSION_NUM >= 0x075500
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, protocols.c_str());
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, redirectProtocols.c_str());
+    Curl().easy_setopt(curl, CURLOPT_PROTOCOLS_STR, protocols.c_str());
+    Curl().easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, redirectProtocols.c_str());
 #else
     auto mask = [](const std::string& list) {
         return list == "https" ? long(CURLPROTO_HTTPS) : long(CURLPROTO_HTTP | CURLPROTO_HTTPS);
     };
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS, mask(protocols));
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS, mask(redirectProtocols));
+    Curl().easy_setopt(curl, CURLOPT_PROTOCOLS, mask(protocols));
+    Curl().easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS, mask(redirectProtocols));
 #endif
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    Curl().easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    Curl().easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     if (QUILLON_TEST_BUILD && !m_caFile.empty())
-        curl_easy_setopt(curl, CURLOPT_CAINFO, m_caFile.c_str());
+        Curl().easy_setopt(curl, CURLOPT_CAINFO, m_caFile.c_str());
     std::string userAgent = UserAgent();
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, userAgent.c_str());
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+    Curl().easy_setopt(curl, CURLOPT_USERAGENT, userAgent.c_str());
+    Curl().easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    Curl().easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    Curl().easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
     // A silent server must not hold a download thread for ever.
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
+    Curl().easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
+    Curl().easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    Curl().easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
+    Curl().easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
+    Curl().easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    Curl().easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
+    Curl().easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
 
     HttpProxySettings proxy;
     ApplyProxyParams(proxy, m_proxy);
     // An empty proxy turns off the proxies named by the environment too; an empty exception list
     // sends every host, the local ones included, through the configured proxy.
-    curl_easy_setopt(curl, CURLOPT_PROXY, proxy.server.c_str());
-    curl_easy_setopt(curl, CURLOPT_NOPROXY, "");
+    Curl().easy_setopt(curl, CURLOPT_PROXY, proxy.server.c_str());
+    Curl().easy_setopt(curl, CURLOPT_NOPROXY, "");
     if (!proxy.server.empty()) {
-        curl_easy_setopt(curl, CURLOPT_PROXYPORT, long(proxy.port));
+        Curl().easy_setopt(curl, CURLOPT_PROXYPORT, long(proxy.port));
         if (proxy.basicAuthentication) {
-            curl_easy_setopt(curl, CURLOPT_PROXYAUTH, long(CURLAUTH_BASIC));
-            curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, proxy.username.c_str());
-            curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, proxy.password.c_str());
+            Curl().easy_setopt(curl, CURLOPT_PROXYAUTH, long(CURLAUTH_BASIC));
+            Curl().easy_setopt(curl, CURLOPT_PROXYUSERNAME, proxy.username.c_str());
+            Curl().easy_setopt(curl, CURLOPT_PROXYPASSWORD, proxy.password.c_str());
         }
     }
     if (m_ifModifiedSince > 0) {
-        curl_easy_setopt(curl, CURLOPT_TIMECONDITION, long(CURL_TIMECOND_IFMODSINCE));
-        curl_easy_setopt(curl, CURLOPT_TIMEVALUE_LARGE,
+        Curl().easy_setopt(curl, CURLOPT_TIMECONDITION, long(CURL_TIMECOND_IFMODSINCE));
+        Curl().easy_setopt(curl, CURLOPT_TIMEVALUE_LARGE,
                          curl_off_t(LocalDateTimeToUnix(m_ifModifiedSince)));
     }
 
-    CURLcode rc = curl_easy_perform(curl);
+    CURLcode rc = Curl().easy_perform(curl);
     if (temp.file) {
         if (std::fclose(temp.file) != 0 && transfer.fileError == 0)
             transfer.fileError = errno ? errno : EIO;
@@ -291,13 +283,13 @@ void TthBackgroundDownload::Perform() {
     }
 
     long code = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+    Curl().easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
     if (rc == CURLE_OK && transfer.fileError == 0) {
         m_status = static_cast<int>(code);
         m_statusText =
             transfer.statusLine.empty() ? "HTTP " + std::to_string(code) : transfer.statusLine;
         long unmet = 0;
-        curl_easy_getinfo(curl, CURLINFO_CONDITION_UNMET, &unmet);
+        Curl().easy_getinfo(curl, CURLINFO_CONDITION_UNMET, &unmet);
         if (unmet && m_status == 200) {
             // The server ignored the condition but its copy is not newer: the body was dropped.
             m_status = 304;
@@ -308,15 +300,15 @@ void TthBackgroundDownload::Perform() {
         m_statusText = std::strerror(transfer.fileError);
     } else {
         long osErrno = 0;
-        curl_easy_getinfo(curl, CURLINFO_OS_ERRNO, &osErrno);
-        std::string message = *errorBuffer ? errorBuffer : curl_easy_strerror(rc);
+        Curl().easy_getinfo(curl, CURLINFO_OS_ERRNO, &osErrno);
+        std::string message = *errorBuffer ? errorBuffer : Curl().easy_strerror(rc);
         m_tooLarge = transfer.tooLong;
         if (transfer.tooLong)
             message = "the response is larger than " + std::to_string(transfer.maxBody) + " bytes";
         if (rc == CURLE_UNSUPPORTED_PROTOCOL) {
             osErrno = 0;
             char* target = nullptr;
-            curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &target);
+            Curl().easy_getinfo(curl, CURLINFO_REDIRECT_URL, &target);
             message = target ? "the server redirected to \"" + std::string(target) +
                                    "\", which is refused: an address may lead to " +
                                    redirectProtocols + " only"

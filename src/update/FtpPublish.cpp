@@ -1,9 +1,8 @@
 #include "update/FtpPublish.h"
 
+#include "update/CurlLibrary.h"
 #include "util/Error.h"
 #include "util/Text.h"
-
-#include <curl/curl.h>
 
 #include <cctype>
 #include <cerrno>
@@ -12,15 +11,9 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 
 namespace quillon {
 namespace {
-
-void InitCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 std::string PercentDecode(std::string_view text) {
     std::string out;
@@ -56,11 +49,11 @@ bool IsPlainFileName(const std::string& name) {
            name.find_first_of("/\r\n") == std::string::npos;
 }
 
-struct Curl {
-    CURL* curl = curl_easy_init();
-    ~Curl() {
+struct CurlHandle {
+    CURL* curl = Curl().easy_init();
+    ~CurlHandle() {
         if (curl)
-            curl_easy_cleanup(curl);
+            Curl().easy_cleanup(curl);
     }
 };
 
@@ -82,37 +75,37 @@ size_t Discard(char*, size_t size, size_t count, void*) noexcept {
 // Sets up a transfer to url with the account and the security of the options.
 void Prepare(CURL* curl, const FtpAddress& address, const std::string& url,
              const FtpOptions& options, char* errorBuffer) {
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    Curl().easy_setopt(curl, CURLOPT_URL, url.c_str());
+    Curl().easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    Curl().easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
 #if LIBCURL_VERSION_NUM >= 0x075500
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp");
+    Curl().easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp");
 #else
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS, long(CURLPROTO_FTP));
+    Curl().easy_setopt(curl, CURLOPT_PROTOCOLS, long(CURLPROTO_FTP));
 #endif
     // The account is given apart from the address, so it never shows in an address or a log.
-    curl_easy_setopt(curl, CURLOPT_USERNAME,
+    Curl().easy_setopt(curl, CURLOPT_USERNAME,
                      (address.user.empty() ? std::string("anonymous") : address.user).c_str());
-    curl_easy_setopt(curl, CURLOPT_PASSWORD, address.password.c_str());
+    Curl().easy_setopt(curl, CURLOPT_PASSWORD, address.password.c_str());
     // Explicit TLS on the control connection, required before logging in: the account never
     // travels in the clear. The files are public and carry their signatures, so their data
     // connection is not required to be encrypted (servers differ in how they secure it).
-    curl_easy_setopt(curl, CURLOPT_USE_SSL,
+    Curl().easy_setopt(curl, CURLOPT_USE_SSL,
                      long(options.plain ? CURLUSESSL_NONE : CURLUSESSL_CONTROL));
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    Curl().easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    Curl().easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!options.caFile.empty())
-        curl_easy_setopt(curl, CURLOPT_CAINFO, options.caFile.c_str());
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
-    curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Discard);
+        Curl().easy_setopt(curl, CURLOPT_CAINFO, options.caFile.c_str());
+    Curl().easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
+    Curl().easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    Curl().easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
+    Curl().easy_setopt(curl, CURLOPT_NOPROXY, "*");
+    Curl().easy_setopt(curl, CURLOPT_WRITEFUNCTION, Discard);
 }
 
 [[noreturn]] void Fail(const std::string& what, CURLcode rc, const char* errorBuffer,
                        const FtpAddress& address) {
-    std::string message = *errorBuffer ? errorBuffer : curl_easy_strerror(rc);
+    std::string message = *errorBuffer ? errorBuffer : Curl().easy_strerror(rc);
     if (!address.password.empty())
         message = ReplaceAll(message, address.password, "***");
     throw Error(what + " on " + address.Display() + ": " + message);
@@ -184,20 +177,20 @@ void FtpUpload(const FtpAddress& address, const std::string& localFile, const Ft
         throw FileError("Cannot open file \"" + localFile + "\". " + std::strerror(errno));
     std::error_code ec;
     auto size = std::filesystem::file_size(localFile, ec);
-    InitCurlOnce();
-    Curl handle;
+    CurlHandle handle;
     if (!handle.curl)
         throw Error("Cannot create the FTP client");
     char errorBuffer[CURL_ERROR_SIZE] = {};
     Prepare(handle.curl, address, address.FileUrl(name), options, errorBuffer);
-    curl_easy_setopt(handle.curl, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(handle.curl, CURLOPT_READDATA, file.get());
-    curl_easy_setopt(handle.curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(ec ? 0 : size));
-    curl_easy_setopt(handle.curl, CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR_RETRY));
-    curl_easy_setopt(handle.curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(handle.curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    curl_easy_setopt(handle.curl, CURLOPT_XFERINFODATA, &options);
-    CURLcode rc = curl_easy_perform(handle.curl);
+    Curl().easy_setopt(handle.curl, CURLOPT_UPLOAD, 1L);
+    Curl().easy_setopt(handle.curl, CURLOPT_READDATA, file.get());
+    Curl().easy_setopt(handle.curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(ec ? 0 : size));
+    Curl().easy_setopt(handle.curl, CURLOPT_FTP_CREATE_MISSING_DIRS,
+                       long(CURLFTP_CREATE_DIR_RETRY));
+    Curl().easy_setopt(handle.curl, CURLOPT_NOPROGRESS, 0L);
+    Curl().easy_setopt(handle.curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    Curl().easy_setopt(handle.curl, CURLOPT_XFERINFODATA, &options);
+    CURLcode rc = Curl().easy_perform(handle.curl);
     if (rc != CURLE_OK)
         Fail("Cannot upload \"" + name + "\"", rc, errorBuffer, address);
 }
@@ -205,8 +198,7 @@ void FtpUpload(const FtpAddress& address, const std::string& localFile, const Ft
 void FtpDelete(const FtpAddress& address, const std::string& name, const FtpOptions& options) {
     if (!IsPlainFileName(name))
         throw Error("\"" + name + "\" is not a plain file name");
-    InitCurlOnce();
-    Curl handle;
+    CurlHandle handle;
     if (!handle.curl)
         throw Error("Cannot create the FTP client");
     char errorBuffer[CURL_ERROR_SIZE] = {};
@@ -214,11 +206,11 @@ void FtpDelete(const FtpAddress& address, const std::string& name, const FtpOpti
     std::string folderUrl = "ftp://" + address.host + ":" + std::to_string(address.port) + "/" +
                             PercentEncodePath(address.path.empty() ? "" : address.path + "/");
     Prepare(handle.curl, address, folderUrl, options, errorBuffer);
-    curl_easy_setopt(handle.curl, CURLOPT_NOBODY, 1L);
-    curl_slist* commands = curl_slist_append(nullptr, ("DELE " + name).c_str());
-    curl_easy_setopt(handle.curl, CURLOPT_POSTQUOTE, commands);
-    CURLcode rc = curl_easy_perform(handle.curl);
-    curl_slist_free_all(commands);
+    Curl().easy_setopt(handle.curl, CURLOPT_NOBODY, 1L);
+    curl_slist* commands = Curl().slist_append(nullptr, ("DELE " + name).c_str());
+    Curl().easy_setopt(handle.curl, CURLOPT_POSTQUOTE, commands);
+    CURLcode rc = Curl().easy_perform(handle.curl);
+    Curl().slist_free_all(commands);
     if (rc != CURLE_OK)
         Fail("Cannot delete \"" + name + "\"", rc, errorBuffer, address);
 }

@@ -15,12 +15,13 @@ using words::kEveryByte;
 using words::kHighBits;
 
 // The first byte at or after p with its high bit set, or end. Texts are mostly ASCII, so whole
-// words are tested at a time; the byte loop finds the byte within the word that stopped them.
+// words are tested at a time.
 const char* SkipAscii(const char* p, const char* end) {
-    while (end - p >= 16 && !words::HasHighByte(words::Load(p) | words::Load(p + 8)))
+    while (end - p >= 16 && words::HighBytes(words::Load(p) | words::Load(p + 8)) == 0)
         p += 16;
-    if (end - p >= 8 && !words::HasHighByte(words::Load(p)))
-        p += 8;
+    for (; end - p >= 8; p += 8)
+        if (std::uint64_t high = words::HighBytes(words::Load(p)))
+            return p + words::FirstMarked(high);
     while (p < end && static_cast<unsigned char>(*p) < 0x80)
         ++p;
     return p;
@@ -416,7 +417,7 @@ bool SameText(std::string_view a, std::string_view b) {
     for (; i + 8 <= n; i += 8) {
         std::uint64_t wa = words::Load(a.data() + i);
         std::uint64_t wb = words::Load(b.data() + i);
-        if (words::HasHighByte(wa | wb))
+        if (words::HighBytes(wa | wb) != 0)
             break;
         if (wa != wb && AsciiUpperBytes(wa) != AsciiUpperBytes(wb))
             return false;
@@ -458,48 +459,56 @@ std::string CaseKey(std::string_view text) {
 
 namespace {
 
-// A hash of the bytes of a case key, eight at a time: each word (the last one padded with
-// zeros) is mixed into the state with one multiplication. With fold, the words are those of an
-// ASCII text made upper case, which is its own case key then; a byte outside ASCII stops the
-// walk and the hash is that of the key built by CaseKey.
-std::size_t HashOfKey(std::string_view key, bool fold) {
-    constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
-    std::uint64_t h = key.size() * kMul;
-    auto mix = [&](std::uint64_t w) {
-        h = (h ^ w) * kMul;
-        h ^= h >> 29;
-    };
-    std::size_t i = 0;
-    for (; i + 8 <= key.size(); i += 8) {
-        std::uint64_t w = words::Load(key.data() + i);
+// A hash of the bytes of text, eight at a time, with a..z made upper case when fold is set.
+// False when fold is set and a byte is not ASCII, which the fold does not handle.
+bool HashWords(std::string_view text, bool fold, std::uint64_t& hash) {
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ text.size();
+    auto mix = [&h, fold](std::uint64_t w) {
         if (fold) {
-            if (words::HasHighByte(w))
-                return HashOfKey(CaseKey(key), false);
+            if (words::HighBytes(w) != 0)
+                return false;
             w = AsciiUpperBytes(w);
         }
-        mix(w);
+        h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 32;
+        return true;
+    };
+    const char* p = text.data();
+    std::size_t n = text.size();
+    for (; n >= 8; p += 8, n -= 8)
+        if (!mix(words::Load(p)))
+            return false;
+    if (n > 0) {
+        // The last bytes padded with zeros, which the length mixed in first tells from text;
+        // taken from the word that ends with them when the text has one.
+        std::uint64_t w = 0;
+        if (text.size() >= 8)
+            w = words::Load(p + n - 8) >> (8 * (8 - n));
+        else
+            for (std::size_t i = 0; i < n; ++i)
+                w |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+        if (!mix(w))
+            return false;
     }
-    std::uint64_t tail = 0;
-    if (i < key.size())
-        std::memcpy(&tail, key.data() + i, key.size() - i);
-    if (fold) {
-        if (words::HasHighByte(tail))
-            return HashOfKey(CaseKey(key), false);
-        tail = AsciiUpperBytes(tail);
-    }
-    mix(tail);
-    return static_cast<std::size_t>(h ^ (h >> 32));
+    hash = h ^ (h >> 29);
+    return true;
 }
 
 } // namespace
 
 std::size_t HashOfBytes(std::string_view text) {
-    return HashOfKey(text, false);
+    std::uint64_t h = 0;
+    HashWords(text, false, h);
+    return static_cast<std::size_t>(h);
 }
 
 std::size_t CaseHash::operator()(std::string_view text) const {
-    // The hash of CaseKey(text), without building the key for ASCII texts.
-    return HashOfKey(text, true);
+    // The hash of the bytes of CaseKey(text), without building the key for ASCII texts: for
+    // those the key is the text with its letters made upper case.
+    std::uint64_t h = 0;
+    if (!HashWords(text, true, h))
+        HashWords(CaseKey(text), false, h);
+    return static_cast<std::size_t>(h);
 }
 
 std::size_t FindText(std::string_view haystack, std::string_view needle) {
@@ -541,20 +550,28 @@ std::vector<std::string> Split(std::string_view text, char separator) {
     }
 }
 
+std::size_t FindLineBreak(std::string_view text, std::size_t from) {
+    const char* begin = text.data();
+    const char* p = begin + std::min(from, text.size());
+    const char* end = begin + text.size();
+    for (; end - p >= 8; p += 8) {
+        std::uint64_t w = words::Load(p);
+        if (std::uint64_t breaks = words::BytesEqual(w, '\n') | words::BytesEqual(w, '\r'))
+            return static_cast<std::size_t>(p - begin) + words::FirstMarked(breaks);
+    }
+    for (; p < end; ++p)
+        if (*p == '\n' || *p == '\r')
+            return static_cast<std::size_t>(p - begin);
+    return std::string_view::npos;
+}
+
 std::vector<std::string> SplitLines(std::string_view text) {
     std::vector<std::string> lines;
-    const char* p = text.data();
-    const char* end = p + text.size();
-    while (p < end) {
-        const char* start = p;
-        while (p < end && *p != '\r' && *p != '\n')
-            ++p;
-        lines.emplace_back(start, static_cast<std::size_t>(p - start));
-        if (p < end) {
-            if (*p == '\r' && p + 1 < end && p[1] == '\n')
-                ++p;
-            ++p;
-        }
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t brk = std::min(FindLineBreak(text, start), text.size());
+        lines.emplace_back(text.substr(start, brk - start));
+        start = brk + (text.substr(brk, 2) == "\r\n" ? 2 : 1);
     }
     return lines;
 }
@@ -570,14 +587,13 @@ std::string Join(const std::vector<std::string>& parts, std::string_view separat
 }
 
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
-    if (from.empty())
+    auto pos = from.empty() ? std::string_view::npos : text.find(from);
+    if (pos == std::string_view::npos)
         return std::string(text);
     std::string out;
+    out.reserve(text.size());
     std::size_t start = 0;
-    for (;;) {
-        auto pos = text.find(from, start);
-        if (pos == std::string_view::npos)
-            break;
+    for (; pos != std::string_view::npos; pos = text.find(from, start)) {
         out.append(text.substr(start, pos - start));
         out.append(to);
         start = pos + from.size();

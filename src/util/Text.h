@@ -98,6 +98,9 @@ std::string_view TrimmedView(std::string_view text);
 // Splits at every occurrence of the separator character (no trimming; "" gives one empty part).
 std::vector<std::string> Split(std::string_view text, char separator);
 
+// The position of the first CR or LF in text at or after from, or npos.
+std::size_t FindLineBreak(std::string_view text, std::size_t from = 0);
+
 // Splits a text into lines at CR, LF or CR LF; a final line break adds no empty line.
 std::vector<std::string> SplitLines(std::string_view text);
 

@@ -1,5 +1,8 @@
 #include "util/TextLines.h"
 
+#include "util/Text.h"
+
+#include <algorithm>
 #include <atomic>
 
 namespace quillon {
@@ -43,20 +46,13 @@ TextLines::TextLines(const std::vector<std::string>& lines) {
 void TextLines::AssignText(std::string text) {
     m_text = std::move(text);
     m_spans.clear();
-    const char* base = m_text.data();
-    const char* p = base;
-    const char* end = p + m_text.size();
-    while (p < end) {
-        const char* start = p;
-        while (p < end && *p != '\r' && *p != '\n')
-            ++p;
-        m_spans.emplace_back(static_cast<std::uint32_t>(start - base),
-                             static_cast<std::uint32_t>(p - start));
-        if (p < end) {
-            if (*p == '\r' && p + 1 < end && p[1] == '\n')
-                ++p;
-            ++p;
-        }
+    std::string_view all(m_text);
+    std::size_t start = 0;
+    while (start < all.size()) {
+        std::size_t brk = std::min(FindLineBreak(all, start), all.size());
+        m_spans.emplace_back(static_cast<std::uint32_t>(start),
+                             static_cast<std::uint32_t>(brk - start));
+        start = brk + (all.substr(brk, 2) == "\r\n" ? 2 : 1);
     }
     Changed();
 }

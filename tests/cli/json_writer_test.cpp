@@ -171,6 +171,27 @@ TEST(JsonWriter, FloatsOfEveryMagnitudeMatchTheDump) {
     ASSERT_EQ(Streamed(list), Dumped(list));
 }
 
+TEST(JsonWriter, WholeFloatsMatchTheDump) {
+    // Whole numbers take a shorter way than other floats: every one near a power of two or ten,
+    // where the digits or the library's choice of form change, and many between.
+    Json list = Json::array();
+    auto add = [&list](double value) {
+        for (double v : {value, -value, value - 1, value + 1})
+            list.push_back(v);
+    };
+    for (int k = 0; k <= 17; ++k)
+        add(std::pow(10.0, k));
+    for (int k = 0; k <= 60; ++k)
+        add(std::ldexp(1.0, k));
+    for (int i = 0; i <= 3000; ++i)
+        list.push_back(static_cast<double>(i));
+    std::mt19937_64 random(15);
+    for (int i = 0; i < 20000; ++i)
+        add(std::floor(std::pow(10.0, std::uniform_real_distribution<double>(0, 15.5)(random))));
+    list.push_back(-0.0);
+    ASSERT_EQ(Streamed(list), Dumped(list));
+}
+
 TEST(JsonWriter, LongDocumentsReachTheSinkInPieces) {
     Json list = Json::array();
     for (int i = 0; i < 20000; ++i)

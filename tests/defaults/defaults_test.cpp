@@ -1,10 +1,12 @@
 #include "defaults/Defaults.h"
 #include "util/DateTime.h"
 #include "util/Files.h"
+#include "util/Xml.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 using namespace quillon;
 
@@ -162,4 +164,95 @@ TEST(Defaults, MissingFileOrOtherRootGivesNoVersions) {
     TDefDefaults other("x.xml");
     other.LoadFromXmlText("<vyrx><versions><version ident='20130101000000'/></versions></vyrx>");
     EXPECT_EQ(other.Versions().Count(), 0);
+}
+
+namespace {
+
+// The versions of a document read from a file, and those of the same file read at once from its
+// root element (a node read from an element of the caller's reads all of it).
+struct ReadBothWays {
+    explicit ReadBothWays(const std::string& text) {
+        lazy.LoadFromXmlText(text);
+        ParseXmlBytes(text, source);
+        eager.ReadFromXml(source.document_element());
+    }
+    TDefDefaults lazy{"lazy.xml"};
+    TDefDefaults eager{"eager.xml"};
+    pugi::xml_document source;
+};
+
+// A version as written back, the parts read on first use included.
+std::string VersionXml(TDefVersion& version) {
+    pugi::xml_document doc;
+    version.WriteToXml(doc);
+    std::ostringstream out;
+    doc.save(out);
+    return out.str();
+}
+
+} // namespace
+
+// What a calculation needs is answered from a version's element before its content is read, as
+// the read content answers it: lists of rows or none, letter case, escapes, several lists of
+// one ident, chains or none.
+TEST(DefaultsReading, CalculationCheckAnswersAsTheReadContent) {
+    const std::string kLists = R"(<map ident="FuelTypeProduced">A=|Fuel</map>
+        <map ident="FeedstockType">B=|Feed</map><map ident="Country">C=|Land</map>
+        <map ident="processType">D=|Process</map><map ident="LandUse301105">E=|Use</map>
+        <map ident="NUTS2Region">F=|Region</map><map ident="PlantInOp">G=|Plant</map>)";
+    struct Case {
+        const char* name;
+        std::string content;
+    };
+    const Case cases[] = {
+        {"complete without chains",
+         "<maps>" + kLists + R"(<map ident="Standard">H=|S</map></maps>)"},
+        {"an empty list", "<maps>" + kLists + R"(<map ident="Standard"></map></maps>)"},
+        {"a list of escapes only",
+         "<maps>" + kLists + R"(<map ident="Standard">\x41</map></maps>)"},
+        {"letter case of idents and tags",
+         "<MAPS>" + kLists + R"(<MAP ident="STANDARD">H</MAP></MAPS>)"},
+        {"one ident twice, the empty one first",
+         "<maps>" + kLists + R"(<map ident="standard"></map><map ident="Standard">H</map></maps>)"},
+        {"one ident twice, the filled one first",
+         "<maps>" + kLists + R"(<map ident="Standard">H</map><map ident="standard"></map></maps>)"},
+        {"no lists", ""},
+        {"chains without the module lists and tables",
+         "<maps>" + kLists + R"(<map ident="Standard">H</map></maps><chains>1=0</chains>)"},
+        {"chains with some tables",
+         "<maps>" + kLists + R"(<map ident="Standard">H</map><map ident="Mode">M</map></maps>
+          <lookups><lookup ident="socst">1=2</lookup><lookup ident="CVEG"/></lookups>
+          <chains>1=0</chains>)"},
+        {"empty chains", "<maps>" + kLists + R"(</maps><chains></chains>)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReadBothWays read("<VYR><versions><version ident=\"20130101000000\">" + c.content +
+                          "</version></versions></VYR>");
+        ASSERT_EQ(read.lazy.Versions().Count(), 1);
+        TDefVersion& lazy = *read.lazy.Versions().VersionByIndex(0);
+        const std::vector<std::string> unread = MissingForCalculation(lazy);
+        EXPECT_EQ(unread, MissingForCalculation(*read.eager.Versions().VersionByIndex(0)));
+        lazy.Maps();
+        EXPECT_EQ(unread, MissingForCalculation(lazy));
+    }
+}
+
+// The content of every version of the shipped files, read on first use, is the content read at
+// once, and the calculation check gives the same answer before and after it is read.
+TEST(DefaultsReading, ShippedVersionsReadOnFirstUseAsAtOnce) {
+    for (const char* file : {"defaults.xml", "defaults.irish.xml"}) {
+        SCOPED_TRACE(file);
+        ReadBothWays read(ReadFileBytes(std::string(QUILLON_DATA_DIR) + "/" + file));
+        ASSERT_GT(read.lazy.Versions().Count(), 1);
+        ASSERT_EQ(read.lazy.Versions().Count(), read.eager.Versions().Count());
+        EXPECT_NO_THROW(CheckDefaultsForCalculation(read.lazy));
+        for (int i = 0; i < read.lazy.Versions().Count(); ++i) {
+            TDefVersion& lazy = *read.lazy.Versions().VersionByIndex(i);
+            TDefVersion& eager = *read.eager.Versions().VersionByIndex(i);
+            SCOPED_TRACE(lazy.Ident());
+            EXPECT_EQ(MissingForCalculation(lazy), MissingForCalculation(eager));
+            EXPECT_EQ(VersionXml(lazy), VersionXml(eager));
+        }
+    }
 }

@@ -20,6 +20,7 @@ TEST(Escapes, Unescape) {
         {"\\u12", "\\u12"},
         {"end\\", "end\\"},
         {"\\q\\,", "q,"},
+        {"\\\\x41\\\\", "\\x41\\"}, // an escaped backslash, then plain text that looks like a code
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);

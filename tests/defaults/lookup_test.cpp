@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 using namespace quillon;
 
@@ -423,6 +424,26 @@ TEST_F(Lookup, ResolveFilterRowsStopsAtTheFirstUnknownGuid) {
     EXPECT_EQ(rows, (FilterRows{2, -1, -1, -1, -1}));
     EXPECT_TRUE(version->ResolveFilterRows({}, rows));
     EXPECT_EQ(rows, (FilterRows{-1, -1, -1, -1, -1}));
+}
+
+TEST_F(Lookup, FilterRowsFollowCodeListsReplacedOrAdded) {
+    FilterRows rows;
+    ASSERT_TRUE(version->ResolveFilterRows({"fr", "", "", "", "p1"}, rows));
+    EXPECT_EQ(rows, (FilterRows{1, -1, -1, -1, 1}));
+    // Another Country list in place of the first (kept alive, so that reading it would show),
+    // read through the same version.
+    TDefMaps& maps = version->Maps();
+    std::unique_ptr<TBaseElem> first = maps.Extract(maps.IndexOf(maps.FindOrAddMap("Country")));
+    ASSERT_NE(first, nullptr);
+    maps.FindOrAddMap("Country")->Rows = {"FR=|France"};
+    ASSERT_TRUE(version->ResolveFilterRows({"fr", "", "", "", "p1"}, rows));
+    EXPECT_EQ(rows, (FilterRows{0, -1, -1, -1, 1}));
+    // A list the version lacks is added empty when asked, and read once it has rows.
+    ASSERT_TRUE(maps.Remove(maps.FindOrAddMap("convproduct")));
+    EXPECT_FALSE(version->ResolveFilterRows({"", "", "", "cp1", ""}, rows));
+    maps.FindOrAddMap("ConvProduct")->Rows = {"cp0=|Oil", "cp1=|Meal"};
+    ASSERT_TRUE(version->ResolveFilterRows({"fr", "", "", "cp1", "p0"}, rows));
+    EXPECT_EQ(rows, (FilterRows{0, -1, -1, 1, 0}));
 }
 
 TEST(CodeListCells, CellsAndColumnsFollowEveryChangeOfRowsOrSubColumns) {

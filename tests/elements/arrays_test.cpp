@@ -220,7 +220,7 @@ TEST_F(Defaults, TableWarnsWhenRelatedInputsAreActual) {
     EXPECT_EQ(rows.GetWarningText(), "please also provide actual data for \"Yield, Note\"");
     rows.IsDefault = false;
     EXPECT_FALSE(rows.HasWarning());
-    rows.OnCheckRelated = [](const TVYRArray&) { return true; };
+    rows.SetOnCheckRelated([](const TVYRArray&) { return true; });
     EXPECT_TRUE(rows.HasWarning());
 }
 
@@ -260,4 +260,60 @@ TEST_F(Defaults, TablesGivenEqualTextsKeepTheirOwnRowsAndResetToTheirOwnTexts) {
     ASSERT_EQ(other.Count(), 1);
     EXPECT_EQ(other.GetCellText(0, "FertType", true), "P");
     EXPECT_EQ(mine.Count(), 2);
+}
+
+namespace {
+
+// A fertiliser row with the properties of the test row the other way round, and a note.
+class ReorderedFertiliser : public TvyrFertiliser {
+public:
+    ReorderedFertiliser(const RowClassInfo& info, TVYRElement* owner)
+        : TvyrFertiliser(info, owner) {}
+    void CreateProperties() override {
+        Add<TVYRString>("Note", "FertNote");
+        Add<TVYRfloat>("Amount", "FertAmount", 3);
+        Add<TVYRString>("Type", "FertType");
+    }
+};
+
+} // namespace
+
+TEST_F(Defaults, RowsOfAnotherShapeTakeTheSameTextsByTheirOwnProperties) {
+    const char* rowsText = "FertType,FertAmount,FertNote|K,10,first;S,20,second";
+    crop->fertilisers->ApplyDefaultRows(rowsText, true, "", "", "");
+    RowClassInfo& info = *FindRowClass("Fertiliser");
+    auto testRows = info.create;
+    info.create = [](TVYRElement* owner) {
+        return std::make_unique<ReorderedFertiliser>(*FindRowClass("Fertiliser"), owner);
+    };
+    auto* second = TElement::CreateIn<TestModule>(*root, DefaultsMode::None);
+    second->fertilisers->ApplyDefaultRows(rowsText, true, "", "", "");
+    info.create = testRows;
+
+    struct Case {
+        TVYRArray* table;
+        int row;
+        const char* ident;
+        const char* text;
+    } cases[] = {
+        {crop->fertilisers, 1, "FertType", "S"},  {crop->fertilisers, 1, "FertAmount", "20"},
+        {second->fertilisers, 0, "FertNote", "first"}, {second->fertilisers, 1, "FertType", "S"},
+        {second->fertilisers, 1, "FertAmount", "20"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.row) + " " + c.ident);
+        EXPECT_EQ(c.table->GetCellText(c.row, c.ident, true), c.text);
+    }
+}
+
+TEST_F(Defaults, TextsChangedInPlaceGiveTheirNewRows) {
+    auto* second = TElement::CreateIn<TestModule>(*root, DefaultsMode::None);
+    // The same buffer with another text of the same length, as a defaults file read again.
+    std::string rowsText = "FertType,FertAmount|K,10;S,20";
+    crop->fertilisers->ApplyDefaultRows(rowsText, true, "", "", "");
+    rowsText = "FertType,FertAmount|P,30;N,40";
+    second->fertilisers->ApplyDefaultRows(rowsText, true, "", "", "");
+    EXPECT_EQ(crop->fertilisers->GetCellText(0, "FertType", true), "K");
+    EXPECT_EQ(second->fertilisers->GetCellText(0, "FertType", true), "P");
+    EXPECT_EQ(second->fertilisers->GetCellText(1, "FertAmount", true), "40");
 }

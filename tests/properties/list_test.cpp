@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace quillon;
 using quillon::testing::FakeOwner;
 
@@ -47,6 +49,38 @@ TEST_F(ListTest, ReadsTheRowOfItsGuid) {
     EXPECT_EQ(-1, country.RowOfValue());
     EXPECT_EQ("", country.ValidValue());
     EXPECT_EQ("", country.ColumnOfValue("Code"));
+}
+
+TEST_F(ListTest, EachListReadsTheCodeListOfItsOwnVersionAsItStands) {
+    country.SetValueAsString("G-FR", kDot);
+    ASSERT_EQ("FR", country.ColumnOfValue("Code"));
+
+    // Another list of the class on another version, then one made after the version's code
+    // list was replaced, and the first list again.
+    TDefVersion other;
+    TDefMap* otherMap = other.Maps().FindOrAddMap("Country");
+    otherMap->SubColumns = {"Code"};
+    otherMap->Rows = {"G-FR==Frankreich|F"};
+    FakeOwner otherOwner;
+    otherOwner.version = &other;
+    TvyrCountry elsewhere{&otherOwner, "Country of origin", "CountryOrigin"};
+    elsewhere.SetValueAsString("G-FR", kDot);
+    EXPECT_EQ("F", elsewhere.ColumnOfValue("Code"));
+    EXPECT_EQ("FR", country.ColumnOfValue("Code"));
+
+    // The first list is kept alive, so that reading it would show.
+    TDefMaps& maps = version.Maps();
+    std::unique_ptr<TBaseElem> first = maps.Extract(maps.IndexOf(maps.FindOrAddMap("Country")));
+    ASSERT_NE(first, nullptr);
+    TDefMap* replaced = maps.FindOrAddMap("Country");
+    replaced->SubColumns = {"Code"};
+    replaced->Rows = {"G-FR==France|FRA"};
+    TvyrCountry later{&owner, "Country of origin", "CountryOrigin"};
+    later.SetValueAsString("G-FR", kDot);
+    EXPECT_EQ("FRA", later.ColumnOfValue("Code"));
+    EXPECT_EQ("FRA", country.ColumnOfValue("Code"));
+    EXPECT_EQ(replaced, &country.CodeListIn(version));
+    EXPECT_EQ(otherMap, &elsewhere.CodeListIn(other));
 }
 
 TEST_F(ListTest, RowWhereTakesUnknownForADash) {

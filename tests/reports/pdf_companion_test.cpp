@@ -5,14 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace quillon {
 namespace {
@@ -29,8 +28,8 @@ struct ProgramRun {
 ProgramRun RunProgram(const std::string& program, const std::string& args, const fs::path& folder) {
     const fs::path errFile = folder / "stderr.txt";
     ProgramRun run;
-    FILE* pipe = ::popen(("'" + program + "' " + args + " 2>'" + errFile.string() + "'").c_str(),
-                         "r");
+    FILE* pipe =
+        ::popen(("'" + program + "' " + args + " 2>'" + errFile.string() + "'").c_str(), "r");
     if (!pipe)
         return run;
     char buffer[4096];
@@ -75,7 +74,8 @@ TEST_F(PdfCompanionTest, ReportCommandsWritePdfFilesThroughTheCompanion) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string pdf = (folder / (std::string(c.name) + ".pdf")).string();
-        const ProgramRun run = RunProgram(QUILLON_CLI, c.args + " '" + pdf + "' '" + project + "'", folder);
+        const ProgramRun run =
+            RunProgram(QUILLON_CLI, c.args + " '" + pdf + "' '" + project + "'", folder);
         ASSERT_EQ(run.code, 0) << run.err;
         EXPECT_NE(run.out.find(c.expectedOut), std::string::npos) << run.out;
         const std::string info = Capture("pdfinfo '" + pdf + "'");
@@ -104,13 +104,13 @@ TEST_F(PdfCompanionTest, ProgramWithoutItsCompanionRefusesOnlyPdfOutput) {
     EXPECT_EQ(version.out, "1.0.0\n");
 
     const std::string pdf = (folder / "a.pdf").string();
-    const ProgramRun run = RunProgram(
-        lonely.string(), "report annual --year 20230 --pdf '" + pdf + "' '" + project + "'", folder);
+    const ProgramRun run =
+        RunProgram(lonely.string(),
+                   "report annual --year 20230 --pdf '" + pdf + "' '" + project + "'", folder);
     EXPECT_EQ(run.code, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find("quillon-cli-pdf"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find((lonely.parent_path() / "quillon-cli-pdf").string()),
-              std::string::npos)
+    EXPECT_NE(run.err.find((lonely.parent_path() / "quillon-cli-pdf").string()), std::string::npos)
         << run.err;
     EXPECT_FALSE(fs::exists(pdf));
 }

@@ -1,9 +1,13 @@
 #include "util/Text.h"
+#include "util/TextLines.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -154,6 +158,8 @@ TEST(Text, SameTextAgreesWithCompareText) {
         }
         ASSERT_EQ(SameText(a, b), CompareText(a, b) == 0) << a << " / " << b;
         ASSERT_EQ(SameText(b, a), CompareText(a, b) == 0) << a << " / " << b;
+        if (SameText(a, b))
+            ASSERT_EQ(CaseHash{}(a), CaseHash{}(b)) << a << " / " << b;
     }
 }
 
@@ -172,10 +178,10 @@ TEST(Text, CaseKeysAreEqualExactlyForTextsThatAreTheSame) {
         {"\xC3\x97", "\xC3\xB7"}, // the multiplication and division signs have no case
         {"", ""},
         {"{ab-12}", "{AB-12}"},
-        // Past a word of eight bytes, and a letter outside ASCII in a later word.
-        {"6f9619ff-8b86-d011-b42d-00c04fc964ff", "6F9619FF-8B86-D011-B42D-00C04FC964FF"},
-        {"DefaultChainCarbonIntensity", "defaultchaincarbonintensitY"},
-        {"NUTS2 region of the c\xC3\xB4te", "nuts2 REGION OF THE C\xC3\x94TE"},
+        {"{5b1f0c2e-9d4a-4e8b-a1f3-0c6d2e7b9a48}", "{5B1F0C2E-9D4A-4E8B-A1F3-0C6D2E7B9A48}"},
+        // Beyond ASCII in the second and the last word of eight bytes.
+        {"rapeseed C\xC3\xB4te d'Or", "RAPESEED C\xC3\x94TE D'OR"},
+        {"rapeseed oil, \xE9t\xE9", "RAPESEED OIL, \xC3\x89T\xC3\x89"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.a) + " / " + c.b);
@@ -185,6 +191,70 @@ TEST(Text, CaseKeysAreEqualExactlyForTextsThatAreTheSame) {
         }
     }
     EXPECT_TRUE(SameText("\xE9t\xE9", "\xC3\x89T\xC3\x89"));
+    // Texts that differ only in a zero byte after the end, or in length, hash apart.
+    EXPECT_NE(CaseHash{}("rapeseed"), CaseHash{}(std::string_view("rapeseed\0", 9)));
+    EXPECT_NE(CaseHash{}("ab"), CaseHash{}(std::string_view("ab\0", 3)));
+}
+
+TEST(Text, CaseHashesOfDistinctNamesSpreadOut) {
+    // Names that differ in one character anywhere, as the idents of a table's rows do.
+    std::set<std::size_t> hashes;
+    int names = 0;
+    for (int i = 0; i < 2000; ++i) {
+        std::string name = "Row" + std::to_string(i) + "_of_the_defaults_table";
+        std::rotate(name.begin(), name.begin() + i % name.size(), name.end());
+        hashes.insert(CaseHash{}(name));
+        ++names;
+    }
+    EXPECT_GE(hashes.size(), static_cast<std::size_t>(names) - 2);
+}
+
+TEST(Text, LinesBreakAtEveryOffsetOfAWord) {
+    // Line breaks are looked for eight bytes at a time: a break at either end of a word, and a
+    // CR LF split across two words, must end the line where it is.
+    const std::string letters = "abcdefghijklmnopqrstuvwxyz";
+    for (const char* separator : {"\n", "\r", "\r\n"}) {
+        for (std::size_t first = 0; first <= 20; ++first) {
+            for (std::size_t second = 0; second <= 9; ++second) {
+                SCOPED_TRACE(testing::Message() << testing::PrintToString(std::string(separator))
+                                                << " after " << first << " and " << second);
+                std::vector<std::string> expected{letters.substr(0, first),
+                                                  letters.substr(first, second)};
+                std::string text = expected[0] + separator + expected[1] + separator;
+                ASSERT_EQ(SplitLines(text), expected);
+                TextLines lines;
+                lines.AssignText(text);
+                ASSERT_EQ(lines, expected);
+                // Without the final break a last line that is not empty ends with the text.
+                if (second > 0) {
+                    text.resize(text.size() - std::strlen(separator));
+                    ASSERT_EQ(SplitLines(text), expected);
+                    lines.AssignText(text);
+                    ASSERT_EQ(lines, expected);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(FindLineBreak("abcdefghij\nk", 11), std::string_view::npos);
+    EXPECT_EQ(FindLineBreak("ab\rcdefghij\nk", 3), 11u);
+}
+
+TEST(Text, ReplaceAllReplacesEveryOccurrenceFromTheLeft) {
+    const struct {
+        const char *text, *from, *to, *result;
+    } cases[] = {
+        {"a\r\n\r\nb", "\r\n", " ", "a  b"},
+        {"xx", "x", "yy", "yyyy"}, // longer than what it replaces
+        {"aaa", "aa", "b", "ba"},  // occurrences do not overlap
+        {"abab", "ab", "", ""},
+        {"abc", "d", "z", "abc"},
+        {"abc", "", "z", "abc"}, // nothing to look for
+        {"", "a", "b", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.text)) + " " + c.from);
+        EXPECT_EQ(ReplaceAll(c.text, c.from, c.to), c.result);
+    }
 }
 
 TEST(Text, SplittingAndCommaText) {

@@ -1,3 +1,4 @@
+#include "defaults/Defaults.h"
 #include "model/elements/ElementKinds.h"
 #include "model/elements/TElement.h"
 #include "model/elements/TVYRArray.h"
@@ -70,12 +71,10 @@ bool ApplyListDefault(TDefVersion& version, TVYRList& list, TDefProperty* entry,
     static const DefaultText kNone;
     const DefaultText& d = entry ? entry->FindDefault(list.Ident(), rows, 0) : kNone;
     long long row;
-    std::string guid;
     bool fromRow = TryParseInt(Trim(d.value), row);
-    if (fromRow)
-        guid = version.MapRowGuid(list.GetMapIdent(), static_cast<int>(row));
-    else
-        guid = version.DefaultMapItemGuid(list.GetMapIdent(), 0, list.GetItemFilter());
+    const TDefMap& codeList = list.CodeListIn(version);
+    int guidRow = fromRow ? static_cast<int>(row) : codeList.DefaultChoiceRow(0, list.GetItemFilter());
+    std::string guid = guidRow < 0 ? std::string() : codeList.Cell(guidRow, -1);
     int reference = static_cast<int>(ParseIntOr(d.reference, -1));
     bool wasActual = list.ApplyNewDefaultFromString(guid, force, reference, d.detail, d.magnitude,
                                                     fromRow && !guid.empty());

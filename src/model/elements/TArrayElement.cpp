@@ -6,6 +6,8 @@
 #include "util/Numbers.h"
 #include "util/Text.h"
 
+#include <optional>
+
 namespace quillon {
 namespace {
 
@@ -139,22 +141,47 @@ TFilterGUID TArrayElement::GetFilterGuids() {
     return m_parent ? m_parent->GetFilterGuids() : PropertyOwner::GetFilterGuids();
 }
 
+TArrayElement::CellPlan::CellPlan(const TVYRElement& row,
+                                 std::span<const std::string_view> columnNames) {
+    const auto& properties = row.Properties();
+    m_idents.reserve(properties.size());
+    for (std::size_t p = 0; p < properties.size(); ++p) {
+        m_idents.push_back(properties[p]->Ident());
+        for (std::size_t c = 0; c < columnNames.size(); ++c)
+            if (SameText(columnNames[c], properties[p]->Ident())) {
+                m_cells.push_back({p, c});
+                break;
+            }
+    }
+}
+
+bool TArrayElement::CellPlan::Fits(const TVYRElement& row) const {
+    const auto& properties = row.Properties();
+    if (properties.size() != m_idents.size())
+        return false;
+    for (std::size_t p = 0; p < properties.size(); ++p)
+        if (properties[p]->Ident() != m_idents[p])
+            return false;
+    return true;
+}
+
 void TArrayElement::ApplyDefaultRow(std::span<const std::string_view> columnNames,
                                     std::span<const std::string_view> cells, bool force,
                                     std::span<const int> references,
                                     std::span<const std::string_view> details,
-                                    std::span<const std::string_view> magnitudes) {
+                                    std::span<const std::string_view> magnitudes,
+                                    const CellPlan* plan) {
     auto at = [](std::span<const std::string_view> v, std::size_t i) {
         return i < v.size() ? v[i] : std::string_view();
     };
-    for (TVYRProperty* p : Properties()) {
-        for (std::size_t i = 0; i < columnNames.size(); ++i) {
-            if (!SameText(columnNames[i], p->Ident()))
-                continue;
-            int reference = i < references.size() ? references[i] : -1;
-            p->ApplyDefaultValue(at(cells, i), at(magnitudes, i), force, reference, at(details, i));
-            break;
-        }
+    std::optional<CellPlan> own;
+    if (!plan || !plan->Fits(*this))
+        plan = &own.emplace(*this, columnNames);
+    for (const CellPlan::Cell& cell : plan->Cells()) {
+        std::size_t i = cell.column;
+        int reference = i < references.size() ? references[i] : -1;
+        Properties()[cell.property]->ApplyDefaultValue(at(cells, i), at(magnitudes, i), force,
+                                                       reference, at(details, i));
     }
 }
 

@@ -65,13 +65,35 @@ public:
     virtual TVYRProperty* ColumnProperty(int column) const;
     // The text of a grid column; empty for the base.
     virtual std::string GetCellText(int column) const { return {}; }
+    // Which columns of a default table the properties of a row take: for each property that a
+    // column names (without regard to case), in the order of the properties, the property's
+    // place and the first such column. Made from one row, it serves every row that has the same
+    // properties in the same order.
+    class CellPlan {
+    public:
+        CellPlan(const TVYRElement& row, std::span<const std::string_view> columnNames);
+        // True when row has the properties the plan was made from, in the same order.
+        bool Fits(const TVYRElement& row) const;
+
+        struct Cell {
+            std::size_t property;
+            std::size_t column;
+        };
+        const std::vector<Cell>& Cells() const { return m_cells; }
+
+    private:
+        std::vector<std::string> m_idents;
+        std::vector<Cell> m_cells;
+    };
+
     // Applies one default row: each property named by a column takes its cell with force, the
-    // reference index, the detail and the magnitude of that column.
-    virtual void ApplyDefaultRow(std::span<const std::string_view> columnNames,
-                                 std::span<const std::string_view> cells, bool force,
-                                 std::span<const int> references,
-                                 std::span<const std::string_view> details,
-                                 std::span<const std::string_view> magnitudes);
+    // reference index, the detail and the magnitude of that column, in the order of the
+    // properties. plan, when given and fitting the row, says which column each property takes.
+    void ApplyDefaultRow(std::span<const std::string_view> columnNames,
+                         std::span<const std::string_view> cells, bool force,
+                         std::span<const int> references, std::span<const std::string_view> details,
+                         std::span<const std::string_view> magnitudes,
+                         const CellPlan* plan = nullptr);
 
 protected:
     TArrayElement(const RowClassInfo& rowClass, TVYRElement* owner)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -77,11 +78,33 @@ private:
 
 } // namespace
 
+TVYRArray::Links& TVYRArray::EnsureLinks() {
+    if (!m_links)
+        m_links = std::make_unique<Links>();
+    return *m_links;
+}
+
+const std::vector<TVYRProperty*>& TVYRArray::Dependants() const {
+    static const std::vector<TVYRProperty*> none;
+    return m_links ? m_links->dependants : none;
+}
+
+const std::vector<std::pair<std::string, TVYRProperty*>>& TVYRArray::RelatedProperties() const {
+    static const std::vector<std::pair<std::string, TVYRProperty*>> none;
+    return m_links ? m_links->related : none;
+}
+
+void TVYRArray::SetOnCheckRelated(std::function<bool(const TVYRArray&)> check) {
+    if (check || m_links)
+        EnsureLinks().onCheckRelated = std::move(check);
+}
+
 void TVYRArray::AddRelatedProperty(const std::string& name, TVYRProperty* property) {
-    bool listed = std::any_of(RelatedProperties.begin(), RelatedProperties.end(),
+    auto& related = EnsureLinks().related;
+    bool listed = std::any_of(related.begin(), related.end(),
                               [&](const auto& p) { return p.second == property; });
     if (!listed)
-        RelatedProperties.emplace_back(name, property);
+        related.emplace_back(name, property);
 }
 
 TArrayElement* TVYRArray::AddRow() {
@@ -120,8 +143,19 @@ public:
     DefaultRows(const DefaultRows&) = delete;
     DefaultRows& operator=(const DefaultRows&) = delete;
 
+    ~DefaultRows() { delete m_plan.load(); }
+
     // The one record of these texts (rows, references, details, magnitudes).
     static const DefaultRows& Find(const Texts& texts) {
+        // Each thread remembers the records it found last in slots chosen by the lengths and a
+        // few letters of the texts, each checked against the texts: the tables of many chains
+        // that take the same texts of the defaults find their record without hashing the texts
+        // or taking the lock.
+        thread_local std::array<const DefaultRows*, 64> seen{};
+        const DefaultRows*& slot = seen[SlotOf(texts) % seen.size()];
+        if (slot && slot->Holds(texts))
+            return *slot;
+
         static std::mutex mutex;
         static std::unordered_map<Texts, std::unique_ptr<DefaultRows>, TextsHash> records;
         std::lock_guard<std::mutex> lock(mutex);
@@ -129,11 +163,10 @@ public:
         if (it == records.end()) {
             auto record = std::make_unique<DefaultRows>(texts);
             // Keyed by views of the record's own copy of the texts.
-            Texts own = {record->Text(kRows), record->Text(kReferences), record->Text(kDetails),
-                         record->Text(kMagnitudes)};
-            it = records.emplace(own, std::move(record)).first;
+            it = records.emplace(record->OwnTexts(), std::move(record)).first;
         }
-        return *it->second;
+        slot = it->second.get();
+        return *slot;
     }
 
     std::size_t Rows() const { return m_cells.Rows(); }
@@ -143,7 +176,7 @@ public:
         auto [refsBegin, refsEnd] = m_references.Bounds(index);
         row.ApplyDefaultRow(m_columns.Row(0), m_cells.Row(index), force,
                             std::span(m_referenceNumbers).subspan(refsBegin, refsEnd - refsBegin),
-                            m_details.Row(index), m_magnitudes.Row(index));
+                            m_details.Row(index), m_magnitudes.Row(index), &PlanFor(row));
     }
 
 private:
@@ -158,6 +191,16 @@ private:
         }
     };
 
+    static std::size_t SlotOf(const Texts& texts) {
+        std::size_t slot = 0;
+        for (std::string_view t : texts)
+            slot = slot * 7 + t.size();
+        std::string_view rows = texts[kRows];
+        if (!rows.empty())
+            slot = slot * 31 + static_cast<unsigned char>(rows[rows.size() / 2]) * 5 +
+                   static_cast<unsigned char>(rows.back());
+        return slot;
+    }
     static std::array<std::size_t, 5> Starts(const Texts& texts) {
         std::array<std::size_t, 5> starts{};
         for (std::size_t i = 0; i < texts.size(); ++i)
@@ -184,6 +227,21 @@ private:
     std::string_view Text(TextKind kind) const {
         return std::string_view(m_texts).substr(m_starts[kind], m_starts[kind + 1] - m_starts[kind]);
     }
+    Texts OwnTexts() const {
+        return {Text(kRows), Text(kReferences), Text(kDetails), Text(kMagnitudes)};
+    }
+    bool Holds(const Texts& texts) const { return OwnTexts() == texts; }
+
+    // The plan made from the first row given these rows; a row of another shape makes its own.
+    const TArrayElement::CellPlan& PlanFor(const TArrayElement& row) const {
+        if (const TArrayElement::CellPlan* plan = m_plan.load(std::memory_order_acquire))
+            return *plan;
+        auto made = std::make_unique<TArrayElement::CellPlan>(row, m_columns.Row(0));
+        const TArrayElement::CellPlan* expected = nullptr;
+        if (m_plan.compare_exchange_strong(expected, made.get(), std::memory_order_acq_rel))
+            return *made.release();
+        return *expected;
+    }
 
     std::array<std::size_t, 5> m_starts;
     std::string m_texts;
@@ -194,6 +252,7 @@ private:
     TableCells m_details;
     TableCells m_magnitudes;
     std::vector<int> m_referenceNumbers;
+    mutable std::atomic<const TArrayElement::CellPlan*> m_plan{nullptr};
 };
 
 void TVYRArray::BuildRows(bool force, bool wasDefault) {
@@ -239,22 +298,25 @@ bool TVYRArray::ResetToDefault() {
 }
 
 void TVYRArray::NotifyDependants() {
-    for (TVYRProperty* p : Dependants)
+    for (TVYRProperty* p : Dependants())
         p->RefreshStoredDefault();
 }
 
 void TVYRArray::AddDependant(TVYRProperty* property) {
-    if (property && std::find(Dependants.begin(), Dependants.end(), property) == Dependants.end())
-        Dependants.push_back(property);
+    if (!property)
+        return;
+    auto& dependants = EnsureLinks().dependants;
+    if (std::find(dependants.begin(), dependants.end(), property) == dependants.end())
+        dependants.push_back(property);
 }
 
 bool TVYRArray::HasWarning() const {
-    if (RelatedProperties.empty())
+    if (RelatedProperties().empty())
         return false;
-    if (OnCheckRelated)
-        return OnCheckRelated(*this);
+    if (m_links->onCheckRelated)
+        return m_links->onCheckRelated(*this);
     return IsDefault &&
-           std::any_of(RelatedProperties.begin(), RelatedProperties.end(),
+           std::any_of(m_links->related.begin(), m_links->related.end(),
                        [](const auto& p) { return p.second && !p.second->IsDefault(); });
 }
 
@@ -262,7 +324,7 @@ std::string TVYRArray::GetWarningText() const {
     if (!HasWarning())
         return {};
     std::vector<std::string> names;
-    for (const auto& p : RelatedProperties)
+    for (const auto& p : RelatedProperties())
         names.push_back(p.first);
     return "please also provide actual data for \"" + Join(names, ", ") + "\"";
 }

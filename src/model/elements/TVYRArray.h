@@ -2,7 +2,12 @@
 
 #include "model/elements/TArrayElement.h"
 
+#include <functional>
+#include <memory>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace quillon {
 
@@ -53,16 +58,30 @@ public:
     TVYRElement* Owner() const { return m_owner; }
     const RowClassInfo& RowClass() const { return *m_rowClass; }
 
+    // The properties whose stored default follows the rows.
+    const std::vector<TVYRProperty*>& Dependants() const;
+    // The properties whose actual data belong with the rows, each with the name the warning
+    // gives it.
+    const std::vector<std::pair<std::string, TVYRProperty*>>& RelatedProperties() const;
+    // Replaces the check of the related properties that HasWarning makes.
+    void SetOnCheckRelated(std::function<bool(const TVYRArray&)> check);
+
     bool IsDefault = true;
     bool IsCalcDefault = false;
-    std::vector<TVYRProperty*> Dependants;
-    std::vector<std::pair<std::string, TVYRProperty*>> RelatedProperties;
-    std::function<bool(const TVYRArray&)> OnCheckRelated;
 
 private:
     // The default rows read from their four texts: tables given the same texts share one record,
     // kept to the end of the process, instead of each holding and reading its own copy.
     class DefaultRows;
+
+    // What few tables have, held apart and made when first set, so that the many tables without
+    // them stay small.
+    struct Links {
+        std::vector<TVYRProperty*> dependants;
+        std::vector<std::pair<std::string, TVYRProperty*>> related;
+        std::function<bool(const TVYRArray&)> onCheckRelated;
+    };
+    Links& EnsureLinks();
 
     void BuildRows(bool force, bool wasDefault);
 
@@ -71,6 +90,7 @@ private:
     std::vector<std::unique_ptr<TArrayElement>> m_rows;
     // The default rows last given; null before any.
     const DefaultRows* m_defaults = nullptr;
+    std::unique_ptr<Links> m_links;
 };
 
 } // namespace quillon

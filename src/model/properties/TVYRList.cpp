@@ -4,20 +4,41 @@
 #include "util/Error.h"
 #include "util/Text.h"
 
+#include <typeinfo>
+#include <unordered_map>
+
 namespace quillon {
 
 TDefMap* TVYRList::CodeList() const {
     TDefVersion* version = Owner() ? Owner()->GetDefaultsVersion() : nullptr;
-    if (!version)
-        return nullptr;
-    // Held while the version's code lists stay the same, instead of found by name each time.
-    if (!m_codeList || m_codeListVersion != version ||
-        m_codeListStamp != version->Maps().ChildrenStamp()) {
-        m_codeList = version->Maps().FindOrAddMap(GetMapIdent());
-        m_codeListVersion = version;
-        m_codeListStamp = version->Maps().ChildrenStamp();
+    return version ? &CodeListIn(*version) : nullptr;
+}
+
+TDefMap& TVYRList::CodeListIn(TDefVersion& version) const {
+    // Held while the version's code lists stay the same, instead of found by name each time;
+    // a property made since the class last found it takes it from the class, since every list
+    // of a class names the same code list. A version freed and another made in its place has
+    // code lists of another stamp.
+    const std::uint64_t stamp = version.Maps().ChildrenStamp();
+    if (m_codeList && m_codeListVersion == &version && m_codeListStamp == stamp)
+        return *m_codeList;
+    struct Found {
+        const TDefVersion* version = nullptr;
+        std::uint64_t stamp = 0;
+        TDefMap* map = nullptr;
+    };
+    thread_local std::unordered_map<const std::type_info*, Found> foundByClass;
+    Found& found = foundByClass[&typeid(*this)];
+    if (found.version != &version || found.stamp != stamp) {
+        found.map = version.Maps().FindOrAddMap(GetMapIdent());
+        found.version = &version;
+        // Read after the look-up, which may have added the code list.
+        found.stamp = version.Maps().ChildrenStamp();
     }
-    return m_codeList;
+    m_codeList = found.map;
+    m_codeListVersion = &version;
+    m_codeListStamp = found.stamp;
+    return *m_codeList;
 }
 
 std::string TVYRList::GetDefaultValueAsString(const NumberFormat&) const {

@@ -73,6 +73,9 @@ public:
     // The property's own item filter.
     const ItemFilter& GetItemFilter() const;
 
+    // The code list of the class in version (added empty when the version has none).
+    TDefMap& CodeListIn(TDefVersion& version) const;
+
 protected:
     // The code list in the owner's defaults version, or null without a version.
     TDefMap* CodeList() const;

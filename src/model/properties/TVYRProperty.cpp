@@ -266,11 +266,11 @@ bool TVYRProperty::CollectWarning(std::string& text) const {
     std::string own;
     bool hasOwn = TypeWarning(own);
     if (hasCommon && hasOwn)
-        text = common + "\r\n\r\n" + own;
+        text = std::move(common) + "\r\n\r\n" + own;
     else if (hasCommon)
-        text = common;
+        text = std::move(common);
     else if (hasOwn)
-        text = own;
+        text = std::move(own);
     return hasCommon || hasOwn;
 }
 

@@ -737,7 +737,7 @@ void ModuleEditor::RefreshDependants(TVYRProperty& property) {
 
 void ModuleEditor::RefreshArrayDependants(TVYRArray& array) {
     UpdatingGuard guard(m_updating);
-    for (TVYRProperty* d : array.Dependants)
+    for (TVYRProperty* d : array.Dependants())
         for (const PropertyBinding& b : m_properties)
             if (b.property == d)
                 ShowValue(b);
