@@ -16,6 +16,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <memory>
 #include <string>
 
 namespace quillon::cli {
@@ -26,7 +27,10 @@ CommandLine g_commandLine;
 
 // Sets up the commands, parses the command line and runs the chosen command.
 int ParseAndRun(int argc, char** argv, std::ostream& out, std::ostream& err) {
-    CLI::App app{"Quillon: greenhouse-gas emissions of biofuel supply chains", "quillon-cli"};
+    // The commands' set-up is left to the end of the process like the model they compute.
+    LeftAtExit<CLI::App> owned(std::make_unique<CLI::App>(
+        "Quillon: greenhouse-gas emissions of biofuel supply chains", "quillon-cli"));
+    CLI::App& app = *owned;
     app.set_version_flag("--version", std::to_string(QUILLON_VERSION_MAJOR) + "." +
                                           std::to_string(QUILLON_VERSION_MINOR) + "." +
                                           std::to_string(QUILLON_VERSION_PATCH));

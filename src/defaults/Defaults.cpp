@@ -7,6 +7,9 @@
 #include "util/Xml.h"
 
 #include <atomic>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace quillon {
 namespace {
@@ -432,6 +435,7 @@ void TDefVersion::ReadPendingContent() const {
     self->ReadContentFrom(m_contentElement);
     self->m_contentElement = {};
     self->m_contentDocument.reset();
+    m_outline.reset();
     m_contentPending.store(false, std::memory_order_release);
 }
 
@@ -440,44 +444,70 @@ void TDefVersion::DropPendingContent() {
     m_contentPending.store(false, std::memory_order_relaxed);
     m_contentElement = {};
     m_contentDocument.reset();
+    m_outline.reset();
 }
 
-namespace {
+// What the calculation check asks of content still to read, from the version's element: the code
+// lists by ident (how many, and whether the only one has rows), the value tables and the chains.
+struct TDefVersion::ContentOutline {
+    struct Lists {
+        int count = 0;
+        bool filled = false;
+    };
+    std::unordered_map<std::string, Lists, CaseHash, CaseEqual> maps;
+    std::unordered_set<std::string, CaseHash, CaseEqual> lookups;
+    bool chains = false;
 
-// The children of a version's content element named tag (without regard to case).
-template <typename F> void ForEachChildElement(const pugi::xml_node& list, const char* tag, F f) {
-    for (pugi::xml_node c = list.first_child(); c; c = c.next_sibling())
-        if (c.type() == pugi::node_element && SameText(c.name(), tag))
-            f(c);
+    explicit ContentOutline(const pugi::xml_node& version) {
+        // The children as the lists read them: elements of the child tag in any letter case.
+        auto forEach = [](const pugi::xml_node& list, const char* tag, auto f) {
+            for (pugi::xml_node c = list.first_child(); c; c = c.next_sibling())
+                if (c.type() == pugi::node_element && SameText(c.name(), tag))
+                    f(c);
+        };
+        forEach(ChildNoCase(version, TDefMaps::kTag), TDefMap::kTag,
+                [&](const pugi::xml_node& map) {
+                    Lists& lists = maps[AttrText(map, "ident")];
+                    ++lists.count;
+                    // The rows are the lines of the unescaped text.
+                    std::string_view text = map.text().get();
+                    lists.filled = text.find('\\') == std::string_view::npos
+                                       ? !text.empty()
+                                       : !UnescapeDefaults(text).empty();
+                });
+        forEach(ChildNoCase(version, TDefLookups::kTag), TDefLookup::kTag,
+                [&](const pugi::xml_node& lookup) { lookups.insert(AttrText(lookup, "ident")); });
+        pugi::xml_node chainsElement = ChildNoCase(version, TDefChains::kTag);
+        chains = chainsElement && !NodeText(chainsElement).empty();
+    }
+};
+
+TDefVersion::~TDefVersion() = default;
+
+bool TDefVersion::AskOutline(const std::function<void(const ContentOutline&)>& ask) const {
+    if (!m_contentPending.load(std::memory_order_acquire))
+        return false;
+    std::lock_guard<std::mutex> lock(m_contentMutex);
+    if (!m_contentPending.load(std::memory_order_relaxed))
+        return false;
+    if (!m_outline)
+        m_outline = std::make_unique<ContentOutline>(m_contentElement);
+    ask(*m_outline);
+    return true;
 }
-
-} // namespace
 
 bool TDefVersion::HasFilledMap(std::string_view ident) const {
-    if (m_contentPending.load(std::memory_order_acquire)) {
-        bool scanned = false;
-        int found = 0;
-        bool filled = false;
-        {
-            std::lock_guard<std::mutex> lock(m_contentMutex);
-            scanned = m_contentPending.load(std::memory_order_relaxed);
-            if (scanned)
-                ForEachChildElement(ChildNoCase(m_contentElement, TDefMaps::kTag), TDefMap::kTag,
-                                    [&](const pugi::xml_node& map) {
-                                        if (!SameText(AttrText(map, "ident"), ident))
-                                            return;
-                                        ++found;
-                                        // The rows are the lines of the unescaped text.
-                                        std::string_view text = map.text().get();
-                                        filled = text.find('\\') == std::string_view::npos
-                                                     ? !text.empty()
-                                                     : !UnescapeDefaults(text).empty();
-                                    });
-        }
-        // Of several lists of one ident the sorted order decides, which takes the reading.
-        if (scanned && found <= 1)
-            return filled;
-    }
+    // Of several lists of one ident the sorted order decides, which takes the reading.
+    std::optional<bool> answer;
+    AskOutline([&](const ContentOutline& outline) {
+        auto found = outline.maps.find(ident);
+        if (found == outline.maps.end())
+            answer = false;
+        else if (found->second.count == 1)
+            answer = found->second.filled;
+    });
+    if (answer)
+        return *answer;
     for (int i = 0; i < Maps().Count(); ++i) {
         const TDefMap* map = Maps().Map(i);
         if (SameText(map->Ident(), ident))
@@ -487,17 +517,11 @@ bool TDefVersion::HasFilledMap(std::string_view ident) const {
 }
 
 bool TDefVersion::HasLookup(std::string_view ident) const {
-    if (m_contentPending.load(std::memory_order_acquire)) {
-        std::lock_guard<std::mutex> lock(m_contentMutex);
-        if (m_contentPending.load(std::memory_order_relaxed)) {
-            bool found = false;
-            ForEachChildElement(ChildNoCase(m_contentElement, TDefLookups::kTag),
-                                TDefLookup::kTag, [&](const pugi::xml_node& lookup) {
-                                    found = found || SameText(AttrText(lookup, "ident"), ident);
-                                });
-            return found;
-        }
-    }
+    bool found = false;
+    if (AskOutline([&](const ContentOutline& outline) {
+            found = outline.lookups.find(ident) != outline.lookups.end();
+        }))
+        return found;
     for (int i = 0; i < Lookups().Count(); ++i)
         if (SameText(Lookups().Lookup(i)->Ident(), ident))
             return true;
@@ -505,13 +529,9 @@ bool TDefVersion::HasLookup(std::string_view ident) const {
 }
 
 bool TDefVersion::HasChains() const {
-    if (m_contentPending.load(std::memory_order_acquire)) {
-        std::lock_guard<std::mutex> lock(m_contentMutex);
-        if (m_contentPending.load(std::memory_order_relaxed)) {
-            pugi::xml_node chains = ChildNoCase(m_contentElement, TDefChains::kTag);
-            return chains && !NodeText(chains).empty();
-        }
-    }
+    bool chains = false;
+    if (AskOutline([&](const ContentOutline& outline) { chains = outline.chains; }))
+        return chains;
     return !Chains().Lines.empty();
 }
 

@@ -379,6 +379,7 @@ public:
 class TDefVersion : public TBaseElem {
 public:
     explicit TDefVersion(TBaseElem* parent = nullptr);
+    ~TDefVersion() override;
     static constexpr const char* kTag = "version";
     std::string GetTagName() const override { return kTag; }
     std::string ClassName() const override { return "TDefVersion"; }
@@ -461,12 +462,17 @@ private:
     void ReadContentFrom(const pugi::xml_node& element);
     // Forgets the content still to read.
     void DropPendingContent();
+    // Calls ask with the outline of the content still to read, made on first use; false (and
+    // ask not called) when the content is read.
+    struct ContentOutline;
+    bool AskOutline(const std::function<void(const ContentOutline&)>& ask) const;
 
     // While m_contentPending: the version's element in the document that holds it, kept alive.
     mutable std::atomic<bool> m_contentPending{false};
     mutable std::mutex m_contentMutex;
     std::shared_ptr<const pugi::xml_document> m_contentDocument;
     pugi::xml_node m_contentElement;
+    mutable std::unique_ptr<ContentOutline> m_outline;
 
     std::unique_ptr<TDefModules> m_modules;
     std::unique_ptr<TDefMaps> m_maps;

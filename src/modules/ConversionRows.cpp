@@ -18,11 +18,14 @@ template <class Row> void PlugRow(const char* name) {
 
 // The lookup of a co-product value keyed by the row's type (and use).
 long double CoproductLookup(const CoproductRow& row, const char* lookup, bool withUse) {
+    // The names of the lists are made once, not for every lookup of every row.
+    static const std::vector<std::string> typeAndUse = {"CoproductType", "CoproductUse"};
+    static const std::vector<std::string> typeOnly = {"CoproductType"};
     auto& owner = const_cast<CoproductRow&>(row);
     if (withUse)
-        return LookupNumber(owner, lookup, {"CoproductType", "CoproductUse"},
+        return LookupNumber(owner, lookup, typeAndUse,
                             {row.CoproductType->ValidValue(), row.CoproductUse->ValidValue()});
-    return LookupNumber(owner, lookup, {"CoproductType"}, {row.CoproductType->ValidValue()});
+    return LookupNumber(owner, lookup, typeOnly, {row.CoproductType->ValidValue()});
 }
 
 std::string ListCell(const TVYRList& list) {

@@ -42,8 +42,12 @@ std::vector<RowClassInfo>& RowClasses() {
 }
 
 RowClassInfo* FindRowClass(std::string_view elementName) {
-    // Every module asks for the classes of its tables: an ASCII name is compared only with
-    // names of its length.
+    // The modules name their row classes as they are registered: the same letters first.
+    for (RowClassInfo& info : RowClasses())
+        if (info.elementName == elementName)
+            return &info;
+    // A name in another case (from a file): an ASCII name is compared only with names of its
+    // length.
     bool ascii = IsAscii(elementName);
     for (RowClassInfo& info : RowClasses())
         if ((!ascii || info.elementName.size() == elementName.size()) &&
