@@ -317,3 +317,13 @@ TEST_F(Defaults, TextsChangedInPlaceGiveTheirNewRows) {
     EXPECT_EQ(second->fertilisers->GetCellText(0, "FertType", true), "P");
     EXPECT_EQ(second->fertilisers->GetCellText(1, "FertAmount", true), "40");
 }
+
+TEST(RowClasses, AreFoundByElementNameWithoutRegardToCase) {
+    RowClassInfo* fertiliser = FindRowClass("Fertiliser");
+    ASSERT_NE(fertiliser, nullptr);
+    EXPECT_EQ(fertiliser->elementName, "Fertiliser");
+    EXPECT_EQ(FindRowClass("FERTILISER"), fertiliser);
+    EXPECT_EQ(FindRowClass("coproduct"), FindRowClass("CoProduct"));
+    EXPECT_EQ(FindRowClass("Fertilisers"), nullptr);
+    EXPECT_EQ(FindRowClass(""), nullptr);
+}

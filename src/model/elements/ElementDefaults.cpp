@@ -131,7 +131,10 @@ bool TElement::ApplyValueSet(TDefVersion& version, TDefValues& values, const Fil
         auto slot = static_cast<std::size_t>(i);
         if (plan && plan->positions[slot] != kUnplanned && plan->idents[slot] == entry.Ident()) {
             int at = plan->positions[slot];
-            if (at < 0 || SameText(properties[static_cast<std::size_t>(at)]->Ident(), entry.Ident()))
+            if (at < 0)
+                return at;
+            const std::string& ident = properties[static_cast<std::size_t>(at)]->Ident();
+            if (ident == entry.Ident() || SameText(ident, entry.Ident()))
                 return at;
         }
         TVYRProperty* p = FindProperty(entry.Ident());

@@ -42,6 +42,10 @@ std::vector<RowClassInfo>& RowClasses() {
 }
 
 RowClassInfo* FindRowClass(std::string_view elementName) {
+    // The modules name their row classes as they are registered: the same letters first.
+    for (RowClassInfo& info : RowClasses())
+        if (info.elementName == elementName)
+            return &info;
     for (RowClassInfo& info : RowClasses())
         if (SameText(info.elementName, elementName))
             return &info;

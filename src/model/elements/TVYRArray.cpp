@@ -258,6 +258,8 @@ private:
 void TVYRArray::BuildRows(bool force, bool wasDefault) {
     if (!m_defaults)
         return;
+    if (force || wasDefault)
+        m_rows.reserve(m_defaults->Rows());
     for (std::size_t i = 0; i < m_defaults->Rows(); ++i) {
         TArrayElement* row = Row(static_cast<int>(i));
         if (!row) {

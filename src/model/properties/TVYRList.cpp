@@ -53,13 +53,15 @@ void TVYRList::ApplyDefaultValue(std::string_view text, std::string_view magnitu
         return;
     // A forced default replaces the actual value, as it does for every other type.
     MakeDefault();
-    StoreDefault({});
     SetDefaultSource(magnitude, detail, referenceIndex);
     long long row;
     TDefMap* map = CodeList();
+    std::string guid;
     if (map && TryParseInt(text, row) && row >= 0 && row < map->Count())
-        StoreDefault(map->Cell(static_cast<int>(row), -1));
-    SetHasDefault(!std::get<std::string>(GetStoredDefault()).empty());
+        guid = map->Cell(static_cast<int>(row), -1);
+    // Stored once, the GUID or nothing, and told by the text stored.
+    StoreDefault(guid);
+    SetHasDefault(!guid.empty());
     NotifyDependants();
 }
 
