@@ -5,6 +5,7 @@
 #include "util/Error.h"
 #include "util/Text.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <mutex>
@@ -88,6 +89,34 @@ TVYRProperty* TVYRElement::AddProperty(std::unique_ptr<TVYRProperty> property) {
     static_cast<void>(property.release());
     m_indexChecked = false;
     return p;
+}
+
+int TVYRElement::PropertyPosition(const TVYRProperty& property) const {
+    // Properties are only ever added, so a place stays that of the same property.
+    auto registered = std::find(m_properties.begin(), m_properties.end(), &property);
+    if (registered != m_properties.end())
+        return static_cast<int>(registered - m_properties.begin());
+    for (std::size_t i = 0; i < m_unregistered.size(); ++i)
+        if (m_unregistered[i].get() == &property)
+            return -2 - static_cast<int>(i);
+    return -1;
+}
+
+TVYRProperty* TVYRElement::PropertyAtPosition(int position) const {
+    if (position >= 0)
+        return m_properties[static_cast<std::size_t>(position)];
+    return m_unregistered[static_cast<std::size_t>(-2 - position)].get();
+}
+
+int TVYRElement::ArrayPosition(const PropertyArray& array) const {
+    for (std::size_t i = 0; i < m_arrays.size(); ++i)
+        if (m_arrays[i].second == &array)
+            return static_cast<int>(i);
+    return -1;
+}
+
+PropertyArray* TVYRElement::ArrayAtPosition(int position) const {
+    return m_arrays[static_cast<std::size_t>(position)].second;
 }
 
 bool TVYRElement::FitsClassIndex() const {
@@ -221,8 +250,7 @@ void ReadStoredValue(const TVYRElement& element, TVYRProperty& property, std::st
     try {
         property.ReadXmlValue(text);
     } catch (const ParseError& e) {
-        throw ParseError(element.GetElementType() + ", " + property.Ident() + ": " + e.what(),
-                         -1);
+        throw ParseError(element.GetElementType() + ", " + property.Ident() + ": " + e.what(), -1);
     }
 }
 

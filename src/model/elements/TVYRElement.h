@@ -71,6 +71,14 @@ public:
     int FillCodeList(TDefVersion& version, const std::string& mapIdent, const ItemFilter& filter,
                      ChoiceList& list) override;
 
+    // PropertyOwner: a registered property's place is its index, one without an Ident has a
+    // place below -1.
+    int PropertyPosition(const TVYRProperty& property) const override;
+    TVYRProperty* PropertyAtPosition(int position) const override;
+    // PropertyOwner: a table's place is its index.
+    int ArrayPosition(const PropertyArray& array) const override;
+    PropertyArray* ArrayAtPosition(int position) const override;
+
     // Registers property under its Ident (one without an Ident is kept but not registered);
     // returns it, owned by the element.
     TVYRProperty* AddProperty(std::unique_ptr<TVYRProperty> property);

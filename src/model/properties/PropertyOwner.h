@@ -9,6 +9,7 @@
 
 namespace quillon {
 
+class PropertyArray;
 class TVYRProperty;
 
 // The test a code-list entry must pass to be offered in a choice list: the code list, the row and
@@ -50,6 +51,20 @@ public:
                                  std::string& text) {
         return false;
     }
+
+    // The place of one of the element's own properties, which stays the same while the element
+    // lives, so that links between properties can be kept as places shared by every element of
+    // a class; -1 for a property it does not hold. The base keeps no places.
+    virtual int PropertyPosition(const TVYRProperty& property) const { return -1; }
+
+    // The property at a place that PropertyPosition gave.
+    virtual TVYRProperty* PropertyAtPosition(int position) const { return nullptr; }
+
+    // The place of one of the element's row tables, likewise; -1 for one it does not hold.
+    virtual int ArrayPosition(const PropertyArray& array) const { return -1; }
+
+    // The row table at a place that ArrayPosition gave.
+    virtual PropertyArray* ArrayAtPosition(int position) const { return nullptr; }
 
     // Fills list with the ordered choice list of a code list of version, each entry with its row
     // (the code-list fill of the defaults lookup), offering only what filter accepts; returns the
