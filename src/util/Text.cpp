@@ -403,6 +403,10 @@ std::uint64_t AsciiUpperBytes(std::uint64_t w) {
 
 } // namespace
 
+bool IsAscii(std::string_view text) {
+    return SkipAscii(text.data(), text.data() + text.size()) == text.data() + text.size();
+}
+
 bool SameText(std::string_view a, std::string_view b) {
     // Most texts compared are ASCII identifiers and GUIDs: settle those without decoding, and
     // stop at the first ASCII letter that differs (the characters before it lined up byte for
@@ -505,6 +509,12 @@ bool HashWords(std::string_view text, bool fold, std::uint64_t& hash) {
 }
 
 } // namespace
+
+std::size_t HashOfBytes(std::string_view text) {
+    std::uint64_t h = 0;
+    HashWords(text, false, h);
+    return static_cast<std::size_t>(h);
+}
 
 std::size_t CaseHash::operator()(std::string_view text) const {
     // The hash of the bytes of CaseKey(text), without building the key for ASCII texts: for

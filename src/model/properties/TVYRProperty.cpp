@@ -68,7 +68,9 @@ struct LinksChangeHash {
 } // namespace
 
 TVYRProperty::TVYRProperty(PropertyOwner* owner, std::string_view caption, std::string_view ident)
-    : m_names({ident, caption}), m_owner(owner) {
+    : m_names(owner ? SharedTexts<2>::OfInterned(owner->PropertyNames(ident, caption))
+                    : SharedTexts<2>({ident, caption})),
+      m_owner(owner) {
     static const SharedLinks none;
     m_links = reinterpret_cast<std::uintptr_t>(&none);
 }
