@@ -9,8 +9,8 @@
 #include "model/properties/TVYRfloatWithUnit.h"
 #include "modules/ConversionRows.h"
 #include "modules/ModuleSupport.h"
-#include "util/Numbers.h"
 #include "util/Html.h"
+#include "util/Numbers.h"
 #include "util/Text.h"
 
 namespace quillon {
@@ -195,8 +195,9 @@ void TElemConversion1::CreateClassProperties() {
 
 void TElemConversion1::LinkProperties() {
     TElemConversion::LinkProperties();
-    m_electricityEF->SetOnInfoPart([this](const TVYRProperty&, int part, std::string& text) {
-        if (part == 5 && ChainFuelTypeText(*this) == "Liquid Hydrogen - RFNBO")
+    m_electricityEF->SetOnInfoPart([](const TVYRProperty& p, int part, std::string& text) {
+        if (part == 5 &&
+            ChainFuelTypeText(OwnerAs<TElemConversion1>(p)) == "Liquid Hydrogen - RFNBO")
             text += "<br>Assume renewable electricity used for liquefaction as occuring onsite";
     });
 }
@@ -264,8 +265,9 @@ void TElemConversion3::CreateClassProperties() {
 
 void TElemConversion3::LinkProperties() {
     TElemConversion::LinkProperties();
-    m_manureCredit->SetOnCalcDefault([this](const TVYRProperty& p) -> Variant {
-        if (!ChainHead(true) || m_allReportedDataActual->Value())
+    m_manureCredit->SetOnCalcDefault([](const TVYRProperty& p) -> Variant {
+        TElemConversion3& module = OwnerAs<TElemConversion3>(p);
+        if (!module.ChainHead(true) || module.m_allReportedDataActual->Value())
             return 0.0L;
         return p.GetStoredDefault();
     });

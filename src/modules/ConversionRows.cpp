@@ -142,17 +142,18 @@ void CoproductRow::CreateProperties() {
 }
 
 void CoproductRow::LinkProperties() {
-    CoproductCredit->SetOnCalcDefault([this](const TVYRProperty&) -> Variant {
-        return CoproductLookup(*this, "CoproductCredit", true);
+    CoproductCredit->SetOnCalcDefault([](const TVYRProperty& p) -> Variant {
+        return CoproductLookup(OwnerAs<CoproductRow>(p), "CoproductCredit", true);
     });
-    CoproductMV->SetOnCalcDefault([this](const TVYRProperty&) -> Variant {
-        return CoproductLookup(*this, "CoproductMV", true);
+    CoproductMV->SetOnCalcDefault([](const TVYRProperty& p) -> Variant {
+        return CoproductLookup(OwnerAs<CoproductRow>(p), "CoproductMV", true);
     });
     // A co-product that earns a substitution credit is not allocated by its energy.
-    CoproductEnergyContent->SetOnCalcDefault([this](const TVYRProperty&) -> Variant {
-        if (CoproductCredit->Value() != 0)
+    CoproductEnergyContent->SetOnCalcDefault([](const TVYRProperty& p) -> Variant {
+        CoproductRow& row = OwnerAs<CoproductRow>(p);
+        if (row.CoproductCredit->Value() != 0)
             return 0.0L;
-        return CoproductLookup(*this, "CoproductEnergyContent", false);
+        return CoproductLookup(row, "CoproductEnergyContent", false);
     });
     for (TVYRList* list :
          {static_cast<TVYRList*>(CoproductType), static_cast<TVYRList*>(CoproductUse)}) {
@@ -178,16 +179,12 @@ long double CoproductRow::EnergyTerm() const {
 }
 
 std::vector<TArrayElement::GridColumn> CoproductRow::GridColumns() const {
-    return {{"Name", CoproductType, false},
-            {"Use", CoproductUse, false},
-            {"Description", rowDesc, false},
-            {"Yield", CoproductYield, false},
-            {"Unit", CoproductYield, true},
-            {"Coproduct Credit", CoproductCredit, false},
-            {"Unit", CoproductCredit, true},
-            {"Energy Content", CoproductEnergyContent, false},
-            {"Unit", CoproductEnergyContent, true},
-            {"Total credit", nullptr, false}};
+    return {
+        {"Name", CoproductType, false},         {"Use", CoproductUse, false},
+        {"Description", rowDesc, false},        {"Yield", CoproductYield, false},
+        {"Unit", CoproductYield, true},         {"Coproduct Credit", CoproductCredit, false},
+        {"Unit", CoproductCredit, true},        {"Energy Content", CoproductEnergyContent, false},
+        {"Unit", CoproductEnergyContent, true}, {"Total credit", nullptr, false}};
 }
 
 // Columns: "Name", "Use", "Description", "Yield", "Unit", "Coproduct Credit", "Unit",

@@ -4,8 +4,8 @@
 #include "model/elements/TVYRArray.h"
 #include "modules/CropLookups.h"
 #include "modules/CropRows.h"
-#include "util/Numbers.h"
 #include "util/Html.h"
+#include "util/Numbers.h"
 #include "util/Text.h"
 
 #include <algorithm>
@@ -94,35 +94,42 @@ void TElemCropProduction::CreateProperties() {
 }
 
 void TElemCropProduction::LinkProperties() {
-    cropYield->SetOnInfoPart([this](const TVYRProperty&, int part, std::string& text) {
-        long double moisture = yieldMoistureContent->Value();
+    cropYield->SetOnInfoPart([](const TVYRProperty& p, int part, std::string& text) {
+        long double moisture = OwnerAs<TElemCropProduction>(p).yieldMoistureContent->Value();
         if (part == 0 && moisture > 0)
             text += " at " + ThreeDigits(moisture * 100, "0") + "% moisture content";
     });
-    landUseChangeImpact->SetOnCalcDefault([this](const TVYRProperty&) -> Variant {
-        TDefVersion* version = GetDefaultsVersion();
+    landUseChangeImpact->SetOnCalcDefault([](const TVYRProperty& p) -> Variant {
+        const TElemCropProduction& crop = OwnerAs<TElemCropProduction>(p);
+        TDefVersion* version = crop.GetDefaultsVersion();
         long double number = 0;
-        if (!version || !MatchNumber(*version, "LandUseChangeImpact",
-                                     {"LandUse301105", "FeedstockType", "Country"},
-                                     {KeyRow(*version, "LandUse301105", HeadGuid("LandUse301105")),
-                                      KeyRow(*version, "FeedstockType", HeadGuid("FeedstockType")),
-                                      KeyRow(*version, "Country", HeadGuid("CountryOrigin"))},
-                                     number))
+        if (!version ||
+            !MatchNumber(*version, "LandUseChangeImpact",
+                         {"LandUse301105", "FeedstockType", "Country"},
+                         {KeyRow(*version, "LandUse301105", crop.HeadGuid("LandUse301105")),
+                          KeyRow(*version, "FeedstockType", crop.HeadGuid("FeedstockType")),
+                          KeyRow(*version, "Country", crop.HeadGuid("CountryOrigin"))},
+                         number))
             return 0.0L;
         return number;
     });
-    n2oEmissionsRate->SetOnCalcDefault(
-        [this](const TVYRProperty&) -> Variant { return DefaultN2OEmissionsRate(); });
+    n2oEmissionsRate->SetOnCalcDefault([](const TVYRProperty& p) -> Variant {
+        return OwnerAs<TElemCropProduction>(p).DefaultN2OEmissionsRate();
+    });
     fertilisers->AddDependant(n2oEmissionsRate);
 
     // Actual yields belong with actual fertiliser data, and the other way round.
     cropYield->AddRelatedInput(fertilisers, "Fertilisers Rate");
-    auto paired = [this] {
-        return !cropYield->IsDefault() && fertilisers->IsDefault &&
-               !SameText(HeadGuid("FeedstockType"), kManureFeedstock);
-    };
-    cropYield->SetOnCheckRelated([paired](const TVYRProperty&) { return paired(); });
-    fertilisers->SetOnCheckRelated([paired](const TVYRArray&) { return paired(); });
+    cropYield->SetOnCheckRelated([](const TVYRProperty& p) {
+        return OwnerAs<TElemCropProduction>(p).YieldPairedWithFertilisers();
+    });
+    fertilisers->SetOnCheckRelated(
+        [this](const TVYRArray&) { return YieldPairedWithFertilisers(); });
+}
+
+bool TElemCropProduction::YieldPairedWithFertilisers() const {
+    return !cropYield->IsDefault() && fertilisers->IsDefault &&
+           !SameText(HeadGuid("FeedstockType"), kManureFeedstock);
 }
 
 bool TElemCropProduction::CanLinkTo(const TElement* other) const {
@@ -340,9 +347,8 @@ std::string TElemCropProduction::GetInfoHtml() const {
         "<b>" + GetModuleTitle() + "</b><br>" + EscapeHtml(CaptionProperty().Text()) + "<br><br>";
     if (TElement* head = Head()) {
         if (TVYRProperty* feedstock = head->FindProperty("FeedstockType"))
-            html +=
-                feedstock->Caption() + ": <b>" + EscapeHtml(feedstock->GetDisplayText(false, {})) +
-                "</b><br>";
+            html += feedstock->Caption() + ": <b>" +
+                    EscapeHtml(feedstock->GetDisplayText(false, {})) + "</b><br>";
     }
     html += cropYield->Caption() + ": <b>" +
             TVYRfloat::FormatRounded(VariantToFloat(cropYield->GetDisplayValue()),

@@ -84,6 +84,9 @@ public:
     long double DefaultN2OEmissionsRate() const;
     // The GUID of a list property of the chain head when it holds a valid item, else empty.
     std::string HeadGuid(const char* ident) const;
+    // True when an actual yield comes with default fertiliser data (manure asks for none): the
+    // yield and the fertilisers table then both warn.
+    bool YieldPairedWithFertilisers() const;
     // The chain head found upstream, or null.
     TElement* Head() const;
 

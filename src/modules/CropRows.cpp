@@ -14,29 +14,33 @@ long double ItemColumn(const TVYRList* list, std::string_view column) {
     return list ? ParseFloatOr(Trim(list->ColumnOfValue(column)), 0) : 0;
 }
 
-// A default that is the number in a column of the item chosen in list.
-CalcDefaultHook ColumnDefault(const TVYRList* list, std::string column) {
-    // Two pointers fit into the hook itself; a captured string would be a heap block per hook.
-    const std::string* name = &InternText(column);
-    return [list, name](const TVYRProperty&) -> Variant { return ItemColumn(list, *name); };
+// Makes target's default the number in a column of the item chosen in list (0 without one).
+void BindItemColumn(TVYRProperty& target, TVYRList& list, std::string_view column) {
+    target.SetHookInputs(&list, column);
+    target.SetOnCalcDefault([](const TVYRProperty& p) -> Variant {
+        return ItemColumn(static_cast<const TVYRList*>(p.HookSource()), p.HookText());
+    });
 }
 
-// A default that is the number of a residue table keyed by the chain's feedstock and the row's
-// residue use; 0 when the table has no line for them.
-CalcDefaultHook ResidueDefault(TVYRElement* row, const TVYRList* use, const char* table) {
-    return [row, use, table](const TVYRProperty&) -> Variant {
-        TDefVersion* version = row->GetDefaultsVersion();
+// Makes target's default the number of a residue table keyed by the chain's feedstock and the
+// row's residue use (the list use); 0 when the table has no line for them.
+void BindResidueDefault(TVYRProperty& target, TVYRList& use, std::string_view table) {
+    target.SetHookInputs(&use, table);
+    target.SetOnCalcDefault([](const TVYRProperty& p) -> Variant {
+        TVYRElement& row = OwnerAs<TVYRElement>(p);
+        TDefVersion* version = row.GetDefaultsVersion();
         if (!version)
             return 0.0L;
-        std::string feedstock = ValidGuid(ChainHeadOf(row), "FeedstockType");
+        std::string feedstock = ValidGuid(ChainHeadOf(&row), "FeedstockType");
         long double number = 0;
-        if (!MatchNumber(*version, table, {"FeedstockType", "ResidueUse"},
+        const auto* residueUse = static_cast<const TVYRList*>(p.HookSource());
+        if (!MatchNumber(*version, p.HookText().c_str(), {"FeedstockType", "ResidueUse"},
                          {KeyRow(*version, "FeedstockType", feedstock),
-                          KeyRow(*version, "ResidueUse", use->ValidValue())},
+                          KeyRow(*version, "ResidueUse", residueUse->ValidValue())},
                          number))
             return 0.0L;
         return number;
-    };
+    });
 }
 
 template <class U> TVYRUnitClass UnitOf() {
@@ -82,8 +86,8 @@ void FertiliserRow::CreateProperties() {
 }
 
 void FertiliserRow::LinkProperties() {
-    emissionFactor->SetOnCalcDefault(ColumnDefault(type, "FertEF"));
-    nitrogenContent->SetOnCalcDefault(ColumnDefault(type, "FertNContent"));
+    BindItemColumn(*emissionFactor, *type, "FertEF");
+    BindItemColumn(*nitrogenContent, *type, "FertNContent");
     type->AddDependant(emissionFactor);
     type->AddDependant(nitrogenContent);
 }
@@ -120,7 +124,7 @@ void FuelPerHectareRow::CreateProperties() {
 }
 
 void FuelPerHectareRow::LinkProperties() {
-    emissionFactor->SetOnCalcDefault(ColumnDefault(type, "FuelEF"));
+    BindItemColumn(*emissionFactor, *type, "FuelEF");
     type->AddDependant(emissionFactor);
 }
 
@@ -159,7 +163,7 @@ void OtherInputRow::CreateProperties() {
 }
 
 void OtherInputRow::LinkProperties() {
-    emissionFactor->SetOnCalcDefault(ColumnDefault(type, "EmissionFactor"));
+    BindItemColumn(*emissionFactor, *type, "EmissionFactor");
     type->AddDependant(emissionFactor);
 }
 
@@ -191,8 +195,8 @@ void ResidueRow::CreateProperties() {
 }
 
 void ResidueRow::LinkProperties() {
-    credit->SetOnCalcDefault(ResidueDefault(this, use, "ResidueCredit"));
-    marketValue->SetOnCalcDefault(ResidueDefault(this, use, "ResidueMV"));
+    BindResidueDefault(*credit, *use, "ResidueCredit");
+    BindResidueDefault(*marketValue, *use, "ResidueMV");
     use->AddDependant(credit);
     use->AddDependant(marketValue);
 }

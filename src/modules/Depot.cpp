@@ -9,8 +9,8 @@
 #include "model/properties/TVYRfloatWithUnit.h"
 #include "modules/ConversionRows.h"
 #include "modules/ModuleSupport.h"
-#include "util/Numbers.h"
 #include "util/Html.h"
+#include "util/Numbers.h"
 
 namespace quillon {
 namespace {
@@ -101,26 +101,30 @@ std::vector<std::string> TElemFillingStation::CompressionKey() {
 
 void TElemFillingStation::LinkProperties() {
     TElemDepots::LinkProperties();
-    m_electricityUsed->SetOnCalcDefault([this](const TVYRProperty& p) -> Variant {
-        if (ChainFuelTypeText(*this) != "Compressed hydrogen - RFNBO")
+    m_electricityUsed->SetOnCalcDefault([](const TVYRProperty& p) -> Variant {
+        TElemFillingStation& station = OwnerAs<TElemFillingStation>(p);
+        if (ChainFuelTypeText(station) != "Compressed hydrogen - RFNBO")
             return p.GetStoredDefault();
-        return LookupNumber(*this, "H2ElecCompression", kCompressionLists, CompressionKey());
+        return LookupNumber(station, "H2ElecCompression", kCompressionLists,
+                            station.CompressionKey());
     });
     m_h2compression->AddDependant(m_electricityUsed);
-    m_electricityUsed->SetOnInfoPart([this](const TVYRProperty&, int part, std::string& text) {
+    m_electricityUsed->SetOnInfoPart([](const TVYRProperty& p, int part, std::string& text) {
         if (part != 5)
             return;
-        std::string fuel = ChainFuelTypeText(*this);
+        TElemFillingStation& station = OwnerAs<TElemFillingStation>(p);
+        std::string fuel = ChainFuelTypeText(station);
         if (fuel == "Compressed hydrogen - RFNBO")
-            text += "<br>" +
-                    LookupText(*this, "H2ElecCompressionDesc", kCompressionLists, CompressionKey());
+            text += "<br>" + LookupText(station, "H2ElecCompressionDesc", kCompressionLists,
+                                        station.CompressionKey());
         else if (fuel == "Liquid Hydrogen - RFNBO")
             text += "<br>Liquified hydrogen pumped into vehicle tank and compressed at a maximum "
                     "of 35 Mpa";
     });
-    m_electricityEF->SetOnInfoPart([this](const TVYRProperty&, int part, std::string& text) {
-        if (part == 5 && ChainFuelTypeText(*this) == "Compressed hydrogen - RFNBO" &&
-            HeadListText(*this, "ProcessType") == "w/ c production on retail site")
+    m_electricityEF->SetOnInfoPart([](const TVYRProperty& p, int part, std::string& text) {
+        TElemFillingStation& station = OwnerAs<TElemFillingStation>(p);
+        if (part == 5 && ChainFuelTypeText(station) == "Compressed hydrogen - RFNBO" &&
+            HeadListText(station, "ProcessType") == "w/ c production on retail site")
             text += "<br>Assume renewable electricity used for compression as occuring onsite";
     });
 }

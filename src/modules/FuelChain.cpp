@@ -120,39 +120,47 @@ void TElemFuelChain::CreateProperties() {
 }
 
 void TElemFuelChain::LinkProperties() {
-    m_countryOrigin->SetOnCalcDefault([this](const TVYRProperty&) { return CountryDefault(); });
-    m_fuelTypeProduced->SetOnCalcDefault([this](const TVYRProperty&) { return FuelTypeDefault(); });
+    m_countryOrigin->SetOnCalcDefault([](const TVYRProperty& p) -> Variant {
+        return OwnerAs<TElemFuelChain>(p).CountryDefault();
+    });
+    m_fuelTypeProduced->SetOnCalcDefault([](const TVYRProperty& p) -> Variant {
+        return OwnerAs<TElemFuelChain>(p).FuelTypeDefault();
+    });
     m_fuelTypeProduced->SetItemFilter([this](const TDefMap& codeList, int row, const std::string&) {
         return AcceptsFuelType(codeList, row);
     });
-    auto levelOfStandard = [this](const char* column) {
-        return [this, column](const TVYRProperty&) -> Variant {
-            return static_cast<int>(ParseIntOr(Trim(m_standard->ColumnOfValue(column)), 0));
-        };
+    // The levels are numbers in the columns of their names of the standard's item.
+    auto levelOfStandard = [](const TVYRProperty& p) -> Variant {
+        const TElemFuelChain& chain = OwnerAs<TElemFuelChain>(p);
+        return static_cast<int>(ParseIntOr(Trim(chain.m_standard->ColumnOfValue(p.HookText())), 0));
     };
-    m_envLevel->SetOnCalcDefault(levelOfStandard("EnvLevel"));
-    m_socialLevel->SetOnCalcDefault(levelOfStandard("SocialLevel"));
+    m_envLevel->SetHookInputs(nullptr, "EnvLevel");
+    m_envLevel->SetOnCalcDefault(levelOfStandard);
+    m_socialLevel->SetHookInputs(nullptr, "SocialLevel");
+    m_socialLevel->SetOnCalcDefault(levelOfStandard);
     m_standard->AddDependant(m_envLevel);
     m_standard->AddDependant(m_socialLevel);
 
     // Renewable fuels of non-biological origin grow on no land; other fuels keep the defaults
     // file's land use and soil answer.
-    m_landUse->SetOnCalcDefault([this](const TVYRProperty& p) -> Variant {
-        if (IsRfnboDefaultCase())
-            return std::string(GetScheme() == SchemeCode::Irish ? kRfnboLandUseIrish
-                                                                : kRfnboLandUseUk);
+    m_landUse->SetOnCalcDefault([](const TVYRProperty& p) -> Variant {
+        TElemFuelChain& chain = OwnerAs<TElemFuelChain>(p);
+        if (chain.IsRfnboDefaultCase())
+            return std::string(chain.GetScheme() == SchemeCode::Irish ? kRfnboLandUseIrish
+                                                                      : kRfnboLandUseUk);
         return p.LastDefaultText();
     });
-    m_soilCarbonAccumulation->SetOnCalcDefault([this](const TVYRProperty& p) -> Variant {
-        if (IsRfnboDefaultCase())
+    m_soilCarbonAccumulation->SetOnCalcDefault([](const TVYRProperty& p) -> Variant {
+        if (OwnerAs<TElemFuelChain>(p).IsRfnboDefaultCase())
             return 3;
         return static_cast<int>(ParseIntOr(Trim(p.LastDefaultText()), 0));
     });
     m_fuelTypeProduced->AddDependant(m_landUse);
     m_fuelTypeProduced->AddDependant(m_soilCarbonAccumulation);
 
-    m_moduleAccuracy->SetOnCalcDefault(
-        [this](const TVYRProperty&) -> Variant { return DefaultAccuracyLevel(); });
+    m_moduleAccuracy->SetOnCalcDefault([](const TVYRProperty& p) -> Variant {
+        return OwnerAs<TElemFuelChain>(p).DefaultAccuracyLevel();
+    });
 
     m_nuts2Region->SetItemFilter([this](const TDefMap& codeList, int row, const std::string&) {
         std::string code = Trim(codeList.CellByColumnName(row, "Code"));
@@ -162,25 +170,28 @@ void TElemFuelChain::LinkProperties() {
         return !prefix.empty() && StartsWithText(code, prefix);
     });
 
-    m_plantInOp->SetOnWarning([this](const TVYRProperty&, std::string& text) {
-        if (!SameText(m_plantInOp->Text(), kPlantNoDateGuid))
+    m_plantInOp->SetOnWarning([](const TVYRProperty& p, std::string& text) {
+        if (!SameText(OwnerAs<TElemFuelChain>(p).m_plantInOp->Text(), kPlantNoDateGuid))
             return false;
         text = "Please select date at which plant was in operation";
         return true;
     });
-    m_soilCarbonAccumulation->SetOnWarning(
-        [this](const TVYRProperty&, std::string& text) { return SoilCarbonWarning(text); });
-    m_voluntarySchemes[0]->SetOnWarning(
-        [this](const TVYRProperty&, std::string& text) { return VoluntarySchemeWarning(text); });
-    m_totalMJWhenAlone->SetOnWarning([this](const TVYRProperty&, std::string& text) {
-        if (!DefaultIntensityWarning())
+    m_soilCarbonAccumulation->SetOnWarning([](const TVYRProperty& p, std::string& text) {
+        return OwnerAs<TElemFuelChain>(p).SoilCarbonWarning(text);
+    });
+    m_voluntarySchemes[0]->SetOnWarning([](const TVYRProperty& p, std::string& text) {
+        return OwnerAs<TElemFuelChain>(p).VoluntarySchemeWarning(text);
+    });
+    m_totalMJWhenAlone->SetOnWarning([](const TVYRProperty& p, std::string& text) {
+        if (!OwnerAs<TElemFuelChain>(p).DefaultIntensityWarning())
             return false;
         text = "You cannot use a default value for carbon intensity without selecting a "
                "compliant NUTS2 region.";
         return true;
     });
-    m_landUse->SetOnWarning([this](const TVYRProperty&, std::string& text) {
-        if (!SameText(m_landUse->ValueText(), "Highly Biodiverse Grassland"))
+    m_landUse->SetOnWarning([](const TVYRProperty& p, std::string& text) {
+        if (!SameText(OwnerAs<TElemFuelChain>(p).m_landUse->ValueText(),
+                      "Highly Biodiverse Grassland"))
             return false;
         text = "Highly Biodiverse Grassland";
         return true;

@@ -69,8 +69,9 @@ std::string EnteredCountry(const TVYRList& country) {
     return country.ValidValue();
 }
 
-void BindPassedDownCountry(TElement& module, TVYRList& country) {
-    country.SetOnCalcDefault([&module](const TVYRProperty& p) -> Variant {
+void BindPassedDownCountry(TVYRList& country) {
+    country.SetOnCalcDefault([](const TVYRProperty& p) -> Variant {
+        TElement& module = OwnerAs<TElement>(p);
         std::string stored = VariantToString(p.GetStoredDefault());
         TDefVersion* version = module.GetDefaultsVersion();
         if (!stored.empty() && !SameText(stored, kChainCountryGuid) && version &&
@@ -80,11 +81,11 @@ void BindPassedDownCountry(TElement& module, TVYRList& country) {
     });
 }
 
-void BindColumnDefault(TVYRfloat& target, TVYRList& source, std::string column) {
-    // Two pointers fit into the hook itself; a captured string would be a heap block per hook.
-    const std::string* name = &InternText(column);
-    target.SetOnCalcDefault([&source, name](const TVYRProperty&) -> Variant {
-        return NumberOrZero(source.ColumnOfValue(*name));
+void BindColumnDefault(TVYRfloat& target, TVYRList& source, std::string_view column) {
+    target.SetHookInputs(&source, column);
+    target.SetOnCalcDefault([](const TVYRProperty& p) -> Variant {
+        return NumberOrZero(
+            static_cast<const TVYRList*>(p.HookSource())->ColumnOfValue(p.HookText()));
     });
     source.AddDependant(&target);
 }

@@ -44,13 +44,13 @@ std::string CountryPassedDown(TElement& module);
 // The GUID of a country list that the user entered and that names an item; else empty.
 std::string EnteredCountry(const TVYRList& country);
 
-// Makes country's default the country passed down the chain, unless its default from the
-// defaults file names a real country (not the "as previous module" item).
-void BindPassedDownCountry(TElement& module, TVYRList& country);
+// Makes country's default the country passed down the chain to the module that owns it, unless
+// its default from the defaults file names a real country (not the "as previous module" item).
+void BindPassedDownCountry(TVYRList& country);
 
 // Makes target's default the number in column of the item chosen in source (0 when missing),
 // re-evaluated whenever source changes.
-void BindColumnDefault(TVYRfloat& target, TVYRList& source, std::string column);
+void BindColumnDefault(TVYRfloat& target, TVYRList& source, std::string_view column);
 
 // True for the fuels made from renewable electricity: compressed and liquid hydrogen RFNBO.
 bool IsHydrogenFromElectricity(const std::string& fuel);

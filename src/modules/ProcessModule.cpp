@@ -49,17 +49,32 @@ TVYRfloatWithUnit* ProcessModule::AddElectricityUsed(const std::string& perWhat)
 }
 
 void ProcessModule::LinkCountryOfOrigin() {
-    BindPassedDownCountry(*this, *m_countryOrigin);
+    BindPassedDownCountry(*m_countryOrigin);
 }
 
+namespace {
+
+// The warning of a missing electricity emissions factor of a module; fuels made from renewable
+// electricity may be exempt.
+bool ElectricityFactorWarning(const TVYRProperty& p, bool exemptHydrogen, std::string& text) {
+    if (p.GetValueAsFloat() != 0 ||
+        (exemptHydrogen && IsHydrogenFromElectricity(ChainFuelTypeText(OwnerAs<ProcessModule>(p)))))
+        return false;
+    text = "Please include the electricity emissions factor";
+    return true;
+}
+
+} // namespace
+
 void ProcessModule::BindElectricityWarning(TVYRfloat& factor, bool exemptHydrogen) {
-    factor.SetOnWarning([this, exemptHydrogen](const TVYRProperty& p, std::string& text) {
-        if (p.GetValueAsFloat() != 0 ||
-            (exemptHydrogen && IsHydrogenFromElectricity(ChainFuelTypeText(*this))))
-            return false;
-        text = "Please include the electricity emissions factor";
-        return true;
-    });
+    if (exemptHydrogen)
+        factor.SetOnWarning([](const TVYRProperty& p, std::string& text) {
+            return ElectricityFactorWarning(p, true, text);
+        });
+    else
+        factor.SetOnWarning([](const TVYRProperty& p, std::string& text) {
+            return ElectricityFactorWarning(p, false, text);
+        });
 }
 
 } // namespace quillon

@@ -9,8 +9,8 @@
 #include "model/properties/TVYRfloatWithUnit.h"
 #include "modules/ConversionRows.h"
 #include "modules/ModuleSupport.h"
-#include "util/Numbers.h"
 #include "util/Html.h"
+#include "util/Numbers.h"
 #include "util/Text.h"
 
 namespace quillon {
@@ -174,18 +174,19 @@ void TransportFuelRow::LinkProperties() {
     BindFuelFactor(*FuelEF, *FuelType);
     // The providers ask the module each time, so a row follows its module's mode, distance and
     // chain whatever module it is attached to.
-    FuelType->SetOnCalcDefault([this](const TVYRProperty& p) -> Variant {
-        TElemTransport* module = Module();
+    FuelType->SetOnCalcDefault([](const TVYRProperty& p) -> Variant {
+        TElemTransport* module = OwnerAs<TransportFuelRow>(p).Module();
         if (!module || module->KeepsDefaultsFuel())
             return p.GetStoredDefault();
         return module->ModeFuelGuid();
     });
-    FuelUsed->SetOnCalcDefault([this](const TVYRProperty& p) -> Variant {
-        TElemTransport* module = Module();
+    FuelUsed->SetOnCalcDefault([](const TVYRProperty& p) -> Variant {
+        const TransportFuelRow& row = OwnerAs<TransportFuelRow>(p);
+        TElemTransport* module = row.Module();
         if (!module)
             return p.GetStoredDefault();
         if (module->KeepsDefaultsFuel() &&
-            !SameText(FuelType->CurrentDefault(), module->ModeFuelGuid()))
+            !SameText(row.FuelType->CurrentDefault(), module->ModeFuelGuid()))
             return p.GetStoredDefault();
         return module->ComputedFuelUse();
     });

@@ -4,10 +4,15 @@
 #include "app/DiagramEdits.h"
 #include "model/elements/ElementKinds.h"
 #include "model/elements/ProjectFile.h"
+#include "model/elements/TArrayElement.h"
 #include "model/elements/TElemMonth.h"
 #include "model/elements/TElemProject.h"
 #include "model/elements/TElemYear.h"
+#include "model/elements/TVYRArray.h"
+#include "model/properties/TVYRList.h"
+#include "model/properties/TVYRfloat.h"
 #include "modules/FuelChain.h"
+#include "modules/ModuleSupport.h"
 #include "modules/Modules.h"
 #include "util/Error.h"
 #include "util/Text.h"
@@ -166,8 +171,10 @@ TEST_F(DiagramEdits, HoverTextsShowTheUsersTextsAsTyped) {
         module->CaptionProperty().SetValueAsString(caption, {});
         module->DescriptionProperty().SetValueAsString(description, {});
         std::string info = module->GetInfoHtml();
-        EXPECT_NE(info.find("&lt;b&gt;Mill&lt;/b&gt; &amp; &quot;Co&quot;"), std::string::npos) << info;
-        EXPECT_NE(info.find("&lt;a href=&quot;file:///etc&quot;&gt;see&lt;/a&gt;"), std::string::npos)
+        EXPECT_NE(info.find("&lt;b&gt;Mill&lt;/b&gt; &amp; &quot;Co&quot;"), std::string::npos)
+            << info;
+        EXPECT_NE(info.find("&lt;a href=&quot;file:///etc&quot;&gt;see&lt;/a&gt;"),
+                  std::string::npos)
             << info;
         EXPECT_EQ(info.find("<a "), std::string::npos) << info;
         EXPECT_EQ(info.find("<b>Mill"), std::string::npos) << info;
@@ -262,6 +269,77 @@ TEST_F(DiagramEdits, CopyKeepsOnlyTheLinksInsideAndPasteOnlyAdds) {
     EXPECT_EQ(Count(), before + 3);
 }
 
+// The modules of a class share their hooks and dependants, which act on the module that holds
+// them: a pasted transport, and the one an undo brings back, follow their own mode and distance.
+TEST_F(DiagramEdits, PastedAndRestoredModulesFollowTheirOwnInputs) {
+    TElement* original = OfKind(kDrying)->Downstream()[0];
+    ASSERT_NE(dynamic_cast<TVYRList*>(original->FindProperty("Mode")), nullptr);
+    auto mode = [](TElement* m) { return dynamic_cast<TVYRList*>(m->FindProperty("Mode")); };
+    auto intensity = [](TElement* m) {
+        return dynamic_cast<TVYRfloat*>(m->FindProperty("EnergyIntensity"));
+    };
+    auto stored = [&](TElement* m) { return VariantToFloat(intensity(m)->GetStoredDefault()); };
+    // The fuel a row of the transport's fuel table uses, from the module's distance.
+    auto rowFuelUse = [](TElement* m) {
+        TVYRArray* fuels = m->FindArray("TransportFuels");
+        return fuels && fuels->Count() > 0
+                   ? dynamic_cast<TVYRfloat*>(fuels->Row(0)->FindProperty("FuelUsed"))
+                   : nullptr;
+    };
+
+    // Two modes whose energy intensities differ.
+    ChoiceList modes;
+    mode(original)->FillItems(modes);
+    std::vector<std::pair<std::string, long double>> picked;
+    for (const ChoiceItem& item : modes) {
+        std::string guid = ItemGuidByText(*original, "Mode", item.text);
+        mode(original)->SetValueAsString(guid, {});
+        if (picked.empty() || stored(original) != picked[0].second)
+            picked.emplace_back(guid, stored(original));
+        if (picked.size() == 2)
+            break;
+    }
+    ASSERT_EQ(picked.size(), 2u);
+
+    DiagramEdit paste(*month, "paste");
+    std::vector<TElement*> pasted;
+    ASSERT_TRUE(paste.Run(
+        *project, [&] { pasted = PasteModules(*month, CopyModules({original}, "1.0", 46000)); }));
+    ASSERT_EQ(pasted.size(), 1u);
+    TElement* copy = pasted[0];
+    mode(original)->SetValueAsString(picked[0].first, {});
+    mode(copy)->SetValueAsString(picked[1].first, {});
+    EXPECT_EQ(stored(original), picked[0].second);
+    EXPECT_EQ(stored(copy), picked[1].second);
+    EXPECT_EQ(intensity(copy)->Value(), picked[1].second);
+
+    // A pasted table of default rows is empty until its defaults are applied.
+    if (copy->FindArray("TransportFuels")->Count() == 0)
+        copy->FindArray("TransportFuels")->AddRow();
+    TVYRfloat* originalRow = rowFuelUse(original);
+    TVYRfloat* copyRow = rowFuelUse(copy);
+    ASSERT_NE(originalRow, nullptr);
+    ASSERT_NE(copyRow, nullptr);
+    // The same mode of a non-zero intensity in both, and different distances.
+    const auto& moving = picked[1].second != 0 ? picked[1] : picked[0];
+    mode(copy)->SetValueAsString(moving.first, {});
+    mode(original)->SetValueAsString(moving.first, {});
+    copy->FindProperty("Distance")->SetValueAsFloat(10);
+    original->FindProperty("Distance")->SetValueAsFloat(20);
+    EXPECT_GT(copyRow->CurrentDefault(), 0);
+    EXPECT_EQ(copyRow->CurrentDefault() * 2, originalRow->CurrentDefault());
+
+    // Undoing the paste brings back new objects for the month's modules.
+    const std::string uid = original->UID();
+    ASSERT_TRUE(paste.Undo(*project));
+    TElement* restored = FindModule(*month, uid);
+    ASSERT_NE(restored, nullptr);
+    mode(restored)->SetValueAsString(picked[1].first, {});
+    EXPECT_EQ(stored(restored), picked[1].second);
+    mode(restored)->SetValueAsString(picked[0].first, {});
+    EXPECT_EQ(stored(restored), picked[0].second);
+}
+
 TEST_F(DiagramEdits, DeleteUnlinksTheNeighboursAndMarksModified) {
     TElement* drying = OfKind(kDrying);
     TElement* crop = drying->Upstream()[0];
@@ -298,7 +376,8 @@ TEST_F(DiagramEdits, BuildingAChainFromNames) {
     BuiltChain refused = BuildChainFromNames(*empty, {"FuelChain1", "BlendingDepot", "FuelChain2"});
     ASSERT_EQ(refused.modules.size(), 3u);
     auto row = [&](int i) {
-        return std::make_pair(refused.modules[i]->XPos().Value(), refused.modules[i]->YPos().Value());
+        return std::make_pair(refused.modules[i]->XPos().Value(),
+                              refused.modules[i]->YPos().Value());
     };
     EXPECT_EQ(row(0), std::make_pair(25, 225));
     EXPECT_EQ(row(1), std::make_pair(25, 325));
@@ -341,7 +420,10 @@ TEST_F(DiagramEdits, EveryEditUndoesToTheSameSavedProject) {
     } cases[] = {
         {"place", [&] { PlaceModule(*month, kCrop, 700, 700); }},
         {"delete", [&] { DeleteModules(*month, {find(driedUid)}); }},
-        {"move", [&] { MoveModules({{find(driedUid), 1000, 1000}}); }},
+        {"move",
+         [&] {
+             MoveModules({{find(driedUid), 1000, 1000}});
+         }},
         {"unlink",
          [&] {
              TElement* d = find(driedUid);
@@ -357,7 +439,10 @@ TEST_F(DiagramEdits, EveryEditUndoesToTheSameSavedProject) {
          }},
         {"paste", [&] { PasteModules(*month, clip); }},
         {"import", [&] { ImportChainsIntoMonth(*month, "Fuel type\r\nBIOETH\r\n"); }},
-        {"build", [&] { BuildChainFromNames(*month, {"FuelChain1", "CropProduction1"}); }},
+        {"build",
+         [&] {
+             BuildChainFromNames(*month, {"FuelChain1", "CropProduction1"});
+         }},
         {"ready-made", [&] { ImportReadyMadeChain(*month, 1); }},
     };
     for (const Case& c : cases) {

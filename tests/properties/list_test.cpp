@@ -175,14 +175,15 @@ TEST_F(ListTest, TheRememberedRowFollowsTheStoredDefaultAndTheHook) {
     EXPECT_EQ(0, country.RowOfValue());
     EXPECT_EQ("G-UK", std::get<std::string>(country.GetStoredDefault()));
 
-    std::string computed = "G-UNK";
-    country.SetOnCalcDefault([&computed](const TVYRProperty&) { return Variant(computed); });
+    // The hook answers its fixed text, which the test changes.
+    country.SetHookInputs(nullptr, "G-UNK");
+    country.SetOnCalcDefault([](const TVYRProperty& p) { return Variant(p.HookText()); });
     EXPECT_EQ(1, country.RowOfValue());
-    computed = "G-FR";
+    country.SetHookInputs(nullptr, "G-FR");
     EXPECT_EQ(2, country.RowOfValue());
-    computed = "";
+    country.SetHookInputs(nullptr, "");
     EXPECT_EQ(-1, country.RowOfValue());
-    computed = "G-FR";
+    country.SetHookInputs(nullptr, "G-FR");
     EXPECT_EQ("France", country.ValueText());
 }
 

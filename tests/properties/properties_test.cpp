@@ -109,11 +109,14 @@ TEST(Reset, MarksTheOwnerModifiedOnlyWhenActual) {
     EXPECT_EQ(4, p.Value());
 }
 
+// An owner that keeps no places of its properties holds the links as the property's own.
 TEST(Dependants, RefreshTheirStoredDefaultOnEveryChange) {
     FakeOwner owner;
     TVYRfloat yield(&owner, "Yield", "Yield", 3);
     TVYRfloat straw(&owner, "Straw", "Straw", 3);
-    straw.SetOnCalcDefault([&](const TVYRProperty&) { return Variant(yield.Value() / 2); });
+    straw.SetHookInputs(&yield, "");
+    straw.SetOnCalcDefault(
+        [](const TVYRProperty& p) { return Variant(p.HookSource()->GetValueAsFloat() / 2); });
     yield.AddDependant(&straw);
     yield.AddDependant(&straw);
     TVYRfloat stranger(nullptr, "X", "X", 3);
@@ -132,7 +135,10 @@ TEST(Dependants, RefreshTheirStoredDefaultOnEveryChange) {
     // Setting a boolean from text does not refresh its dependants.
     TVYRBoolean flag(&owner, "F", "F");
     TVYRInteger count(&owner, "N", "N");
-    count.SetOnCalcDefault([&](const TVYRProperty&) { return Variant(flag.Value() ? 5 : 0); });
+    count.SetHookInputs(&flag, "");
+    count.SetOnCalcDefault([](const TVYRProperty& p) {
+        return Variant(p.HookSource()->GetValueAsInteger() != 0 ? 5 : 0);
+    });
     flag.AddDependant(&count);
     flag.SetValueAsString("1", kDot);
     EXPECT_EQ(0, VariantToInt(count.GetStoredDefault()));
@@ -319,7 +325,9 @@ TEST(SharedTexts, HooksAndDependantsSurviveEachOther) {
         text = "too much straw";
         return true;
     });
-    straw.SetOnCalcDefault([&](const TVYRProperty&) { return Variant(yield.Value() / 4); });
+    straw.SetHookInputs(&yield, "");
+    straw.SetOnCalcDefault(
+        [](const TVYRProperty& p) { return Variant(p.HookSource()->GetValueAsFloat() / 4); });
     yield.AddDependant(&straw);
     FakeArray rows(&owner);
     yield.AddDependantArray(&rows);

@@ -3,12 +3,15 @@
 #include "defaults/Defaults.h"
 #include "defaults/SchemeCodes.h"
 #include "model/properties/ChoiceList.h"
+#include "util/SharedText.h"
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace quillon {
 
+class PropertyArray;
 class TVYRProperty;
 
 // The test a code-list entry must pass to be offered in a choice list: the code list, the row and
@@ -29,6 +32,12 @@ public:
     // litre); the base answer is fallback.
     virtual long double GetConversionFactor(int kind, long double fallback) { return fallback; }
 
+    // The shared record of a new property's identifier and caption (SharedTexts<2>::Intern);
+    // an element may answer from what the last element of its class made.
+    virtual const SharedTexts<2>::Record& PropertyNames(std::string_view ident,
+                                                        std::string_view caption) {
+        return SharedTexts<2>::Intern({ident, caption});
+    }
     // Marks the element as changed since it was last saved.
     virtual void SetModified() = 0;
 
@@ -50,6 +59,20 @@ public:
                                  std::string& text) {
         return false;
     }
+
+    // The place of one of the element's own properties, which stays the same while the element
+    // lives, so that links between properties can be kept as places shared by every element of
+    // a class; -1 for a property it does not hold. The base keeps no places.
+    virtual int PropertyPosition(const TVYRProperty& property) const { return -1; }
+
+    // The property at a place that PropertyPosition gave.
+    virtual TVYRProperty* PropertyAtPosition(int position) const { return nullptr; }
+
+    // The place of one of the element's row tables, likewise; -1 for one it does not hold.
+    virtual int ArrayPosition(const PropertyArray& array) const { return -1; }
+
+    // The row table at a place that ArrayPosition gave.
+    virtual PropertyArray* ArrayAtPosition(int position) const { return nullptr; }
 
     // Fills list with the ordered choice list of a code list of version, each entry with its row
     // (the code-list fill of the defaults lookup), offering only what filter accepts; returns the

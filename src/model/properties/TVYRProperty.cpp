@@ -7,7 +7,10 @@
 #include "util/Text.h"
 
 #include <algorithm>
+#include <mutex>
 #include <typeinfo>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace quillon {
 namespace {
@@ -35,69 +38,210 @@ const char* const kCalcMarker = "\xC2\xA2"; // "¢", the mark of a calculated va
 
 } // namespace
 
+namespace {
+
+// A change of one set of shared links: the set, the edit and its arguments.
+struct LinksChange {
+    const void* from;
+    const void* edit;
+    std::uintptr_t first;
+    std::uintptr_t second;
+
+    bool operator==(const LinksChange& other) const = default;
+};
+
+// Mixes words into a hash.
+std::size_t MixWords(std::initializer_list<std::uintptr_t> words, std::size_t hash = 0) {
+    for (std::uintptr_t word : words)
+        hash = (hash * 1000003u) ^ std::hash<std::uintptr_t>()(word);
+    return hash;
+}
+
+struct LinksChangeHash {
+    std::size_t operator()(const LinksChange& change) const {
+        return MixWords({reinterpret_cast<std::uintptr_t>(change.from),
+                         reinterpret_cast<std::uintptr_t>(change.edit), change.first,
+                         change.second});
+    }
+};
+
+} // namespace
+
 TVYRProperty::TVYRProperty(PropertyOwner* owner, std::string_view caption, std::string_view ident)
-    : m_names({ident, caption}), m_owner(owner) {}
-
-TVYRProperty::Links& TVYRProperty::EnsureLinks() {
-    if (!m_links)
-        m_links = std::make_unique<Links>();
-    return *m_links;
+    : m_names(owner ? SharedTexts<2>::OfInterned(owner->PropertyNames(ident, caption))
+                    : SharedTexts<2>({ident, caption})),
+      m_owner(owner) {
+    static const SharedLinks none;
+    m_links = reinterpret_cast<std::uintptr_t>(&none);
 }
 
-TVYRProperty::RareLinks& TVYRProperty::EnsureRareLinks() {
-    Links& links = EnsureLinks();
-    if (!links.rare)
-        links.rare = std::make_unique<RareLinks>();
-    return *links.rare;
+TVYRProperty::~TVYRProperty() {
+    delete OwnLinksOrNull();
 }
 
-const TVYRProperty::RareLinks& TVYRProperty::RareLinksOrNone() const {
-    static const RareLinks none;
-    return HasRareLinks() ? *m_links->rare : none;
+TVYRProperty::OwnLinks& TVYRProperty::EnsureOwnLinks() {
+    if (OwnLinks* own = OwnLinksOrNull())
+        return *own;
+    auto* own = new OwnLinks{&Links()};
+    m_links = reinterpret_cast<std::uintptr_t>(own) | kOwnTag;
+    return *own;
 }
 
-const std::vector<TVYRProperty*>& TVYRProperty::Dependants() const {
-    static const std::vector<TVYRProperty*> none;
-    return m_links ? m_links->dependants : none;
+void TVYRProperty::SetSharedLinks(const SharedLinks& links) {
+    if (OwnLinks* own = OwnLinksOrNull())
+        own->shared = &links;
+    else
+        m_links = reinterpret_cast<std::uintptr_t>(&links);
 }
 
-const std::vector<PropertyArray*>& TVYRProperty::DependantArrays() const {
-    return RareLinksOrNone().dependantArrays;
+const TVYRProperty::SharedLinks& TVYRProperty::ChangedLinks(LinksEdit edit, std::uintptr_t first,
+                                                            std::uintptr_t second) const {
+    struct Hash {
+        std::size_t operator()(const SharedLinks& links) const {
+            std::size_t hash = MixWords({reinterpret_cast<std::uintptr_t>(links.onCalcDefault),
+                                         reinterpret_cast<std::uintptr_t>(links.onCheckRelated),
+                                         reinterpret_cast<std::uintptr_t>(links.onWarning),
+                                         reinterpret_cast<std::uintptr_t>(links.onInfoPart),
+                                         reinterpret_cast<std::uintptr_t>(links.hookText),
+                                         static_cast<std::uintptr_t>(links.hookSource)});
+            for (int position : links.dependants)
+                hash = MixWords({static_cast<std::uintptr_t>(position)}, hash);
+            for (int position : links.dependantArrays)
+                hash = MixWords({static_cast<std::uintptr_t>(position)}, hash);
+            for (const SharedInput& input : links.relatedInputs)
+                hash = MixWords({reinterpret_cast<std::uintptr_t>(input.name),
+                                 static_cast<std::uintptr_t>(input.property),
+                                 static_cast<std::uintptr_t>(input.array)},
+                                hash);
+            return hash;
+        }
+    };
+    // The same few changes are made to every element of a class: each thread remembers what
+    // they gave, and only a change not seen before looks in the common store, where each
+    // distinct set lives until the program ends.
+    thread_local std::unordered_map<LinksChange, const SharedLinks*, LinksChangeHash> seen;
+    static auto* store = new std::unordered_set<SharedLinks, Hash>();
+    static std::mutex storeMutex;
+    const SharedLinks& from = Links();
+    LinksChange change{&from, reinterpret_cast<const void*>(edit), first, second};
+    auto known = seen.find(change);
+    if (known != seen.end())
+        return *known->second;
+    SharedLinks changed = from;
+    edit(changed, first, second);
+    const SharedLinks* result;
+    {
+        std::lock_guard<std::mutex> lock(storeMutex);
+        result = &*store->insert(std::move(changed)).first;
+    }
+    seen.emplace(change, result);
+    return *result;
 }
 
-const std::vector<RelatedInput>& TVYRProperty::RelatedInputs() const {
-    return RareLinksOrNone().relatedInputs;
+int TVYRProperty::PositionInOwner(const TVYRProperty& property) const {
+    return m_owner ? m_owner->PropertyPosition(property) : kNoPosition;
+}
+
+int TVYRProperty::PositionInOwner(const PropertyArray& array) const {
+    return m_owner ? m_owner->ArrayPosition(array) : kNoPosition;
+}
+
+std::vector<TVYRProperty*> TVYRProperty::Dependants() const {
+    std::vector<TVYRProperty*> dependants;
+    for (int position : Links().dependants)
+        dependants.push_back(m_owner->PropertyAtPosition(position));
+    if (const OwnLinks* own = OwnLinksOrNull())
+        dependants.insert(dependants.end(), own->dependants.begin(), own->dependants.end());
+    return dependants;
+}
+
+std::vector<PropertyArray*> TVYRProperty::DependantArrays() const {
+    std::vector<PropertyArray*> arrays;
+    for (int position : Links().dependantArrays)
+        arrays.push_back(m_owner->ArrayAtPosition(position));
+    if (const OwnLinks* own = OwnLinksOrNull())
+        arrays.insert(arrays.end(), own->dependantArrays.begin(), own->dependantArrays.end());
+    return arrays;
+}
+
+std::vector<RelatedInput> TVYRProperty::RelatedInputs() const {
+    std::vector<RelatedInput> inputs;
+    for (const SharedInput& input : Links().relatedInputs)
+        inputs.push_back(
+            {*input.name,
+             input.property == kNoPosition ? nullptr : m_owner->PropertyAtPosition(input.property),
+             input.array == kNoPosition ? nullptr : m_owner->ArrayAtPosition(input.array)});
+    if (const OwnLinks* own = OwnLinksOrNull())
+        inputs.insert(inputs.end(), own->relatedInputs.begin(), own->relatedInputs.end());
+    return inputs;
 }
 
 void TVYRProperty::SetOnCalcDefault(CalcDefaultHook hook) {
-    // Unbinding what was never bound makes no links.
-    if (hook || m_links)
-        EnsureLinks().onCalcDefault = std::move(hook);
+    SetSharedLinks(ChangedLinks(
+        [](SharedLinks& links, std::uintptr_t hook, std::uintptr_t) {
+            links.onCalcDefault = reinterpret_cast<CalcDefaultHook>(hook);
+        },
+        reinterpret_cast<std::uintptr_t>(hook), 0));
 }
 
 void TVYRProperty::SetOnCheckRelated(CheckRelatedHook hook) {
-    if (hook || HasRareLinks())
-        EnsureRareLinks().onCheckRelated = std::move(hook);
+    SetSharedLinks(ChangedLinks(
+        [](SharedLinks& links, std::uintptr_t hook, std::uintptr_t) {
+            links.onCheckRelated = reinterpret_cast<CheckRelatedHook>(hook);
+        },
+        reinterpret_cast<std::uintptr_t>(hook), 0));
 }
 
 void TVYRProperty::SetOnWarning(WarningHook hook) {
-    if (hook || HasRareLinks())
-        EnsureRareLinks().onWarning = std::move(hook);
+    SetSharedLinks(
+        ChangedLinks([](SharedLinks& links, std::uintptr_t hook,
+                        std::uintptr_t) { links.onWarning = reinterpret_cast<WarningHook>(hook); },
+                     reinterpret_cast<std::uintptr_t>(hook), 0));
 }
 
 void TVYRProperty::SetOnInfoPart(InfoPartHook hook) {
-    if (hook || HasRareLinks())
-        EnsureRareLinks().onInfoPart = std::move(hook);
+    SetSharedLinks(ChangedLinks(
+        [](SharedLinks& links, std::uintptr_t hook, std::uintptr_t) {
+            links.onInfoPart = reinterpret_cast<InfoPartHook>(hook);
+        },
+        reinterpret_cast<std::uintptr_t>(hook), 0));
+}
+
+void TVYRProperty::SetHookInputs(TVYRProperty* source, std::string_view text) {
+    if (source && (source == this || source->m_owner != m_owner))
+        source = nullptr;
+    int position = source ? PositionInOwner(*source) : kNoPosition;
+    // An owner that keeps no positions has the source held as the property's own link.
+    if (OwnLinks* own = OwnLinksOrNull())
+        own->hookSource = position == kNoPosition ? source : nullptr;
+    else if (position == kNoPosition && source)
+        EnsureOwnLinks().hookSource = source;
+    SetSharedLinks(ChangedLinks(
+        [](SharedLinks& links, std::uintptr_t text, std::uintptr_t position) {
+            links.hookText = reinterpret_cast<const std::string*>(text);
+            links.hookSource = static_cast<int>(static_cast<std::intptr_t>(position));
+        },
+        reinterpret_cast<std::uintptr_t>(&InternText(text)),
+        static_cast<std::uintptr_t>(static_cast<std::intptr_t>(position))));
+}
+
+TVYRProperty* TVYRProperty::HookSource() const {
+    int position = Links().hookSource;
+    if (position != kNoPosition)
+        return m_owner->PropertyAtPosition(position);
+    const OwnLinks* own = OwnLinksOrNull();
+    return own ? own->hookSource : nullptr;
 }
 
 Variant TVYRProperty::CalcDefault() const {
-    if (!HasCalcDefault())
+    CalcDefaultHook hook = Links().onCalcDefault;
+    if (!hook)
         return Variant();
     // A calculation reads many defaults several times: within a scope each is computed once.
     if (const Variant* known = RememberedDefault(*this))
         return *known;
     std::uint64_t changes = ModelChangeCount();
-    Variant value = m_links->onCalcDefault(*this);
+    Variant value = hook(*this);
     RememberDefault(*this, changes, value);
     return value;
 }
@@ -115,8 +259,8 @@ void TVYRProperty::SetDefaultSource(std::string_view magnitude, std::string_view
 }
 
 std::string TVYRProperty::GetDefaultInfo(const NumberFormat& format) const {
-    const InfoPartHook& reword = RareLinksOrNone().onInfoPart;
-    auto part = [this, &reword](int index, std::string text) {
+    InfoPartHook reword = Links().onInfoPart;
+    auto part = [this, reword](int index, std::string text) {
         if (reword)
             reword(*this, index, text);
         return text;
@@ -227,9 +371,7 @@ void TVYRProperty::ReadXmlValue(std::string_view text) {
 }
 
 bool TVYRProperty::CommonWarning(std::string& text) const {
-    if (!HasRareLinks())
-        return false;
-    const RareLinks& links = *m_links->rare;
+    const SharedLinks& links = Links();
     if (links.onWarning) {
         std::string hookText;
         if (links.onWarning(*this, hookText)) {
@@ -237,13 +379,15 @@ bool TVYRProperty::CommonWarning(std::string& text) const {
             return true;
         }
     }
-    if (links.relatedInputs.empty())
+    const OwnLinks* own = OwnLinksOrNull();
+    if (links.relatedInputs.empty() && (!own || own->relatedInputs.empty()))
         return false;
+    std::vector<RelatedInput> relatedInputs = RelatedInputs();
     bool show;
     if (links.onCheckRelated) {
         show = links.onCheckRelated(*this);
     } else {
-        show = m_isDefault && std::any_of(links.relatedInputs.begin(), links.relatedInputs.end(),
+        show = m_isDefault && std::any_of(relatedInputs.begin(), relatedInputs.end(),
                                           [](const RelatedInput& input) {
                                               if (input.property)
                                                   return !input.property->IsDefault();
@@ -253,7 +397,7 @@ bool TVYRProperty::CommonWarning(std::string& text) const {
     if (!show)
         return false;
     std::vector<std::string> names;
-    for (const RelatedInput& input : links.relatedInputs)
+    for (const RelatedInput& input : relatedInputs)
         names.push_back(input.name);
     text = "Please also provide actual data for \"" + Join(names, ", ") + "\"";
     return true;
@@ -284,47 +428,100 @@ std::string TVYRProperty::GetWarningText() const {
 void TVYRProperty::AddDependant(TVYRProperty* p) {
     if (!p || p == this || p->m_owner != m_owner)
         return;
-    std::vector<TVYRProperty*>& dependants = EnsureLinks().dependants;
-    if (std::find(dependants.begin(), dependants.end(), p) == dependants.end())
-        dependants.push_back(p);
+    int position = PositionInOwner(*p);
+    if (position == kNoPosition) {
+        std::vector<TVYRProperty*>& dependants = EnsureOwnLinks().dependants;
+        if (std::find(dependants.begin(), dependants.end(), p) == dependants.end())
+            dependants.push_back(p);
+        return;
+    }
+    SetSharedLinks(ChangedLinks(
+        [](SharedLinks& links, std::uintptr_t position, std::uintptr_t) {
+            int place = static_cast<int>(static_cast<std::intptr_t>(position));
+            if (std::find(links.dependants.begin(), links.dependants.end(), place) ==
+                links.dependants.end())
+                links.dependants.push_back(place);
+        },
+        static_cast<std::uintptr_t>(static_cast<std::intptr_t>(position)), 0));
 }
 
 void TVYRProperty::AddDependantArray(PropertyArray* array) {
     if (!array)
         return;
-    std::vector<PropertyArray*>& arrays = EnsureRareLinks().dependantArrays;
-    if (std::find(arrays.begin(), arrays.end(), array) == arrays.end())
-        arrays.push_back(array);
+    int position = PositionInOwner(*array);
+    if (position == kNoPosition) {
+        std::vector<PropertyArray*>& arrays = EnsureOwnLinks().dependantArrays;
+        if (std::find(arrays.begin(), arrays.end(), array) == arrays.end())
+            arrays.push_back(array);
+        return;
+    }
+    SetSharedLinks(ChangedLinks(
+        [](SharedLinks& links, std::uintptr_t position, std::uintptr_t) {
+            int place = static_cast<int>(static_cast<std::intptr_t>(position));
+            if (std::find(links.dependantArrays.begin(), links.dependantArrays.end(), place) ==
+                links.dependantArrays.end())
+                links.dependantArrays.push_back(place);
+        },
+        static_cast<std::uintptr_t>(static_cast<std::intptr_t>(position)), 0));
+}
+
+void TVYRProperty::AddSharedInput(const std::string& name, int property, int array) {
+    // Both places in one word: the property's in the high half, the table's in the low half.
+    auto packed = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(property)) << 32) |
+                  static_cast<std::uint32_t>(array);
+    SetSharedLinks(ChangedLinks(
+        [](SharedLinks& links, std::uintptr_t name, std::uintptr_t places) {
+            SharedInput input{reinterpret_cast<const std::string*>(name),
+                              static_cast<std::int32_t>(static_cast<std::uint64_t>(places) >> 32),
+                              static_cast<std::int32_t>(places & 0xFFFFFFFFu)};
+            // Listed once for its table or its property, under the name first given.
+            bool listed = std::any_of(links.relatedInputs.begin(), links.relatedInputs.end(),
+                                      [&](const SharedInput& other) {
+                                          return other.property == input.property &&
+                                                 other.array == input.array;
+                                      });
+            if (!listed)
+                links.relatedInputs.push_back(input);
+        },
+        reinterpret_cast<std::uintptr_t>(&InternText(name)), static_cast<std::uintptr_t>(packed)));
 }
 
 void TVYRProperty::AddRelatedInput(PropertyArray* array, const std::string& name) {
     if (!array || array->ArrayOwner() != m_owner)
         return;
-    std::vector<RelatedInput>& inputs = EnsureRareLinks().relatedInputs;
-    bool listed = std::any_of(inputs.begin(), inputs.end(),
-                              [&](const RelatedInput& input) { return input.array == array; });
+    bool listed = false;
+    for (const RelatedInput& input : RelatedInputs())
+        listed = listed || input.array == array;
     if (listed)
         return;
-    inputs.push_back({name, nullptr, array});
+    int position = PositionInOwner(*array);
+    if (position == kNoPosition)
+        EnsureOwnLinks().relatedInputs.push_back({name, nullptr, array});
+    else
+        AddSharedInput(name, kNoPosition, position);
     array->AddRelatedProperty(Caption(), this);
 }
 
 void TVYRProperty::AddRelatedInput(TVYRProperty* property, const std::string& name) {
     if (!property || property == this || property->m_owner != m_owner)
         return;
-    std::vector<RelatedInput>& inputs = EnsureRareLinks().relatedInputs;
-    bool listed = std::any_of(inputs.begin(), inputs.end(), [&](const RelatedInput& input) {
-        return input.property == property;
-    });
-    if (!listed)
-        inputs.push_back({name, property, nullptr});
+    for (const RelatedInput& input : RelatedInputs())
+        if (input.property == property)
+            return;
+    int position = PositionInOwner(*property);
+    if (position == kNoPosition)
+        EnsureOwnLinks().relatedInputs.push_back({name, property, nullptr});
+    else
+        AddSharedInput(name, position, kNoPosition);
 }
 
 void TVYRProperty::NotifyDependants() {
     // Every change of a value or a default tells its dependants, so it is counted here.
     CountModelChange();
-    if (m_links)
-        for (TVYRProperty* dependant : m_links->dependants)
+    for (int position : Links().dependants)
+        m_owner->PropertyAtPosition(position)->RefreshStoredDefault();
+    if (const OwnLinks* own = OwnLinksOrNull())
+        for (TVYRProperty* dependant : own->dependants)
             dependant->RefreshStoredDefault();
 }
 

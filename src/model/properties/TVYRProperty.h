@@ -7,7 +7,7 @@
 
 #include <pugixml.hpp>
 
-#include <functional>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,17 +20,21 @@ class PropertyOwner;
 class TVYRList;
 class TVYRProperty;
 
+// The hooks of a property are plain functions: every property of the same place in an element
+// class shares them, and a hook reaches the element through the property's owner (OwnerAs) and
+// any other input through the property's hook inputs (HookSource, HookText).
+
 // Computes the current default of a property from other inputs instead of its stored default.
-using CalcDefaultHook = std::function<Variant(const TVYRProperty& property)>;
+using CalcDefaultHook = Variant (*)(const TVYRProperty& property);
 
 // Replaces the related-inputs check of a property; true shows the warning.
-using CheckRelatedHook = std::function<bool(const TVYRProperty& property)>;
+using CheckRelatedHook = bool (*)(const TVYRProperty& property);
 
 // A module-specific warning: true, with its text, when the property's value looks wrong.
-using WarningHook = std::function<bool(const TVYRProperty& property, std::string& text)>;
+using WarningHook = bool (*)(const TVYRProperty& property, std::string& text);
 
 // May reword one part (0 to 5) of a property's default information.
-using InfoPartHook = std::function<void(const TVYRProperty& property, int part, std::string& text)>;
+using InfoPartHook = void (*)(const TVYRProperty& property, int part, std::string& text);
 
 // An input whose actual data belong with a property: another property or a table of rows.
 struct RelatedInput {
@@ -44,7 +48,7 @@ struct RelatedInput {
 // warns when its value looks wrong.
 class TVYRProperty {
 public:
-    virtual ~TVYRProperty() = default;
+    virtual ~TVYRProperty();
     TVYRProperty(const TVYRProperty&) = delete;
     TVYRProperty& operator=(const TVYRProperty&) = delete;
 
@@ -213,16 +217,16 @@ public:
     // The element that owns the property, or null.
     PropertyOwner* Owner() const { return m_owner; }
 
-    // The properties whose stored default follows this one.
-    const std::vector<TVYRProperty*>& Dependants() const;
+    // The properties whose stored default follows this one, in list order.
+    std::vector<TVYRProperty*> Dependants() const;
 
     // The row tables that the editors redraw after this property changes.
-    const std::vector<PropertyArray*>& DependantArrays() const;
+    std::vector<PropertyArray*> DependantArrays() const;
 
     // The inputs whose actual data belong with this one.
-    const std::vector<RelatedInput>& RelatedInputs() const;
+    std::vector<RelatedInput> RelatedInputs() const;
 
-    // Binds the hook that computes the current default (empty to unbind).
+    // Binds the hook that computes the current default (null to unbind).
     void SetOnCalcDefault(CalcDefaultHook hook);
 
     // Binds the hook that replaces the related-inputs check.
@@ -234,8 +238,18 @@ public:
     // Binds the hook that rewords the default information.
     void SetOnInfoPart(InfoPartHook hook);
 
+    // Gives the hooks a property of the same owner to read (null for none) and a fixed text
+    // (a column name, say).
+    void SetHookInputs(TVYRProperty* source, std::string_view text);
+
+    // The property the hooks read, or null.
+    TVYRProperty* HookSource() const;
+
+    // The fixed text the hooks read, empty when none was given.
+    const std::string& HookText() const { return *Links().hookText; }
+
     // True when a hook computes the current default.
-    bool HasCalcDefault() const { return m_links && m_links->onCalcDefault; }
+    bool HasCalcDefault() const { return Links().onCalcDefault != nullptr; }
 
 protected:
     TVYRProperty(PropertyOwner* owner, std::string_view caption, std::string_view ident);
@@ -290,33 +304,80 @@ protected:
     void SetHasDefault(bool value) { m_hasDefault = value; }
 
 private:
-    // What few properties have, held apart and made when the first is set, so a plain property
-    // stays small: the calculated default and the dependants (the links most often set, one or
-    // the other), then the rest.
-    struct RareLinks {
+    // A related input as a place among the owner's properties or its row tables.
+    struct SharedInput {
+        const std::string* name;
+        int property;
+        int array;
+
+        bool operator==(const SharedInput& other) const = default;
+    };
+
+    // What the properties of one place in an element class have alike: their hooks and the
+    // places of their dependants, row tables and related inputs among the owner's properties
+    // and tables. One copy of each distinct set lives until the program ends; a property points
+    // to the copy it has.
+    struct SharedLinks {
+        CalcDefaultHook onCalcDefault = nullptr;
+        CheckRelatedHook onCheckRelated = nullptr;
+        WarningHook onWarning = nullptr;
+        InfoPartHook onInfoPart = nullptr;
+        const std::string* hookText = &SharedText::kEmpty;
+        int hookSource = kNoPosition;
+        std::vector<int> dependants;
+        std::vector<int> dependantArrays;
+        std::vector<SharedInput> relatedInputs;
+
+        bool operator==(const SharedLinks& other) const = default;
+    };
+
+    // The links of a property whose owner keeps no places of its properties and tables: they
+    // name the other objects themselves and so are the property's own.
+    struct OwnLinks {
+        const SharedLinks* shared;
+        TVYRProperty* hookSource = nullptr;
+        std::vector<TVYRProperty*> dependants;
         std::vector<PropertyArray*> dependantArrays;
         std::vector<RelatedInput> relatedInputs;
-        CheckRelatedHook onCheckRelated;
-        WarningHook onWarning;
-        InfoPartHook onInfoPart;
-    };
-    struct Links {
-        CalcDefaultHook onCalcDefault;
-        std::vector<TVYRProperty*> dependants;
-        std::unique_ptr<RareLinks> rare;
     };
 
-    // The links, made when missing.
-    Links& EnsureLinks();
+    // The position a property that keeps no place among its owner's properties has.
+    static constexpr int kNoPosition = -1;
 
-    // The rare links, made when missing.
-    RareLinks& EnsureRareLinks();
+    // The shared links; every property has them (the empty set at first).
+    const SharedLinks& Links() const {
+        return (m_links & kOwnTag) ? *OwnLinksOrNull()->shared
+                                   : *reinterpret_cast<const SharedLinks*>(m_links);
+    }
 
-    // The rare links, or an empty set when none were made.
-    const RareLinks& RareLinksOrNone() const;
+    // The own links, or null when none were made.
+    OwnLinks* OwnLinksOrNull() const {
+        return (m_links & kOwnTag) ? reinterpret_cast<OwnLinks*>(m_links & ~kOwnTag) : nullptr;
+    }
 
-    // True when the rare links were made.
-    bool HasRareLinks() const { return m_links && m_links->rare; }
+    // The own links, made when missing.
+    OwnLinks& EnsureOwnLinks();
+
+    // Holds links from now on (shared ones kept in the own links when these exist).
+    void SetSharedLinks(const SharedLinks& links);
+
+    // Changes one of the current shared links, or lists one dependant: the change a kind of
+    // change makes with its two arguments.
+    using LinksEdit = void (*)(SharedLinks& links, std::uintptr_t first, std::uintptr_t second);
+
+    // The shared links that edit with its arguments makes of the current ones, found again when
+    // the same change of the same links was made before.
+    const SharedLinks& ChangedLinks(LinksEdit edit, std::uintptr_t first,
+                                    std::uintptr_t second) const;
+
+    // The position of a property of the same owner, kNoPosition when the owner keeps none.
+    int PositionInOwner(const TVYRProperty& property) const;
+
+    // The position of a row table of the same owner, kNoPosition when the owner keeps none.
+    int PositionInOwner(const PropertyArray& array) const;
+
+    // Lists a related input given by its places (one of them kNoPosition), once.
+    void AddSharedInput(const std::string& name, int property, int array);
 
     bool CommonWarning(std::string& text) const;
     bool CollectWarning(std::string& text) const;
@@ -329,7 +390,10 @@ private:
     // with every other property that holds the same.
     SharedTexts<2> m_names;
     SharedTexts<3> m_source;
-    std::unique_ptr<Links> m_links;
+    // The shared links, or the own links (which hold the shared ones) with kOwnTag set: one
+    // word for both, so a property without own links pays nothing for them.
+    static constexpr std::uintptr_t kOwnTag = 1;
+    std::uintptr_t m_links;
     PropertyOwner* m_owner;
     int m_referenceIndex = -1;
     bool m_isDefault = true;
@@ -337,5 +401,11 @@ private:
     bool m_isCalcDefault = false;
     bool m_reportable = true;
 };
+
+// The element of class E that owns property: what a hook bound by E reaches its element
+// through (E binds hooks to its own properties only).
+template <class E> E& OwnerAs(const TVYRProperty& property) {
+    return static_cast<E&>(*property.Owner());
+}
 
 } // namespace quillon

@@ -25,12 +25,12 @@ std::string TVYRString::CurrentDefault() const {
 
 const std::string* TVYRString::HeldText() const {
     if (!IsDefault())
-        return &m_value;
+        return &ValueText();
     return HasCalcDefault() ? nullptr : &m_default.Str();
 }
 
 std::string TVYRString::Text() const {
-    return IsDefault() ? CurrentDefault() : m_value;
+    return IsDefault() ? CurrentDefault() : ValueText();
 }
 
 std::string TVYRString::GetDefaultValueAsString(const NumberFormat&) const {
@@ -58,8 +58,17 @@ Variant TVYRString::GetValueAsVariant() const {
     return Text();
 }
 
+void TVYRString::HoldValue(std::string text) {
+    if (text.empty())
+        m_value.reset();
+    else if (m_value)
+        *m_value = std::move(text);
+    else
+        m_value = std::make_unique<std::string>(std::move(text));
+}
+
 void TVYRString::SetText(std::string text) {
-    m_value = std::move(text);
+    HoldValue(std::move(text));
     MakeActual();
     NotifyDependants();
 }

@@ -35,9 +35,9 @@ public:
     std::string CurrentDefault() const;
 
 protected:
-    void ClearActualValue() override { m_value.clear(); }
+    void ClearActualValue() override { m_value.reset(); }
     void ApplyDefaultText(std::string_view text) override { m_default = text; }
-    void CopyStoredDefaultToActual() override { m_value = m_default.Str(); }
+    void CopyStoredDefaultToActual() override { HoldValue(m_default.Str()); }
     Variant GetCurrentDefaultVariant() const override { return CurrentDefault(); }
     bool DefaultTextToVariant(std::string_view text, Variant& value) const override;
 
@@ -52,7 +52,15 @@ protected:
     const std::string* HeldText() const;
 
 private:
-    std::string m_value;
+    // The actual text.
+    const std::string& ValueText() const { return m_value ? *m_value : SharedText::kEmpty; }
+
+    // Holds text as the actual text.
+    void HoldValue(std::string text);
+
+    // The actual text, null while empty: most texts of a model are default and so empty, and
+    // an empty one costs a pointer instead of a string.
+    std::unique_ptr<std::string> m_value;
     // Shared: stored defaults come from the defaults file, its code lists and hooks that read
     // them, a small set of texts that many properties hold.
     SharedText m_default;
