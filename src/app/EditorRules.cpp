@@ -193,7 +193,7 @@ TransportEditorView TransportView(TElement& module) {
     if (module.GetKind() == ElementKind::GaseousFuelTrans) {
         TVYRList* headFuel = ChainFuelType(module);
         if (headFuel && SameText(headFuel->GetXmlText(), kCompressedHydrogenGuid) &&
-            module.KindCount({ElementKind::GaseousFuelTrans}) == 2)
+            module.KindCount(ElementKind::GaseousFuelTrans) == 2)
             view.infoText = "This module covers compression to 500 bar and transport of hydrogen";
     }
     return view;

@@ -276,7 +276,7 @@ bool TElemFuelChain::AfterApplyDefaults(TDefVersion* version, bool, const TFilte
 }
 
 std::string TElemFuelChain::GetCountryOfOrigin() {
-    if (!m_countryOrigin->IsDefault() && !m_countryOrigin->ValidValue().empty())
+    if (!m_countryOrigin->IsDefault() && m_countryOrigin->HasValidValue())
         return m_countryOrigin->ValidValue();
     return ProjectGuid("CountryOrigin");
 }
@@ -300,7 +300,7 @@ bool TElemFuelChain1::AllowsFirstModule(ElementKind kind) const {
     case ElementKind::Generic:
         return true;
     case ElementKind::Conversion3:
-        return FuelTypeProduced().ValidValue().empty() ||
+        return !FuelTypeProduced().HasValidValue() ||
                FuelTypeProduced().ValueText() == "Liquid Hydrogen - RFNBO";
     default:
         return false;
@@ -315,7 +315,7 @@ bool TElemFuelChain2::AllowsFirstModule(ElementKind kind) const {
     case ElementKind::Generic:
         return true;
     case ElementKind::Conversion3:
-        return FuelTypeProduced().ValidValue().empty() ||
+        return !FuelTypeProduced().HasValidValue() ||
                FuelTypeProduced().ValueText() == "Compressed hydrogen - RFNBO";
     default:
         return false;

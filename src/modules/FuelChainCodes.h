@@ -14,7 +14,7 @@ inline bool IsUnknownCode(std::string_view text) {
 
 // True when the list holds a valid item whose display text and column "code" are not unknown.
 inline bool IsKnownItem(const TVYRList& list) {
-    if (list.ValidValue().empty())
+    if (!list.HasValidValue())
         return false;
     return !IsUnknownCode(Trim(list.ValueText())) &&
            !IsUnknownCode(Trim(list.ColumnOfValue("code")));

@@ -348,7 +348,7 @@ int TElemFuelChain::AccuracyLevelOf(const std::vector<TElement*>& chain) const {
 
 bool TElemFuelChain::HasVoluntaryScheme() const {
     for (const TvyrStandard* scheme : m_voluntarySchemes)
-        if (!scheme->ValidValue().empty() && !scheme->IsNoneValue() &&
+        if (scheme->HasValidValue() && !scheme->IsNoneValue() &&
             !IsNoSchemeCode(Trim(scheme->ColumnOfValue("Code"))))
             return true;
     return false;

@@ -150,7 +150,7 @@ bool TElemFuelChain::SoilCarbonWarning(std::string& text) const {
 bool TElemFuelChain::VoluntarySchemeWarning(std::string& text) const {
     // A scheme left empty has not been reported either.
     for (const TvyrStandard* scheme : m_voluntarySchemes)
-        if (!scheme->ValidValue().empty() && !scheme->IsNoneValue())
+        if (scheme->HasValidValue() && !scheme->IsNoneValue())
             return false;
     SchemeCode scheme = GetScheme();
     if (scheme == SchemeCode::Irish) {

@@ -34,7 +34,7 @@ template <std::size_t N> bool IsOneOf(const std::string& guid, const char* const
 // The row of the item a list holds, or -1 when it holds none, an unknown GUID or the unknown
 // item ("-", "Unknown", "U/K").
 int ItemRow(const TVYRList* list) {
-    if (!list || list->ValidValue().empty() || list->IsNoneValue())
+    if (!list || !list->HasValidValue() || list->IsNoneValue())
         return -1;
     return list->RowOfValue();
 }

@@ -32,7 +32,7 @@ bool SameKey(const TAnnualReport2Line& line, const TAnnualReport2Line& key) {
 
 // A choice counts as reported when its code is known; a standard must also be more than "None".
 bool CodeKnown(const TVYRList& list, bool noneIsUnknown) {
-    if (list.ValidValue().empty())
+    if (!list.HasValidValue())
         return false;
     const std::string code = Trim(list.ColumnOfValue("code"));
     if (code.empty() || IsUnknownCode(code))

@@ -249,7 +249,7 @@ void AddToProjectReport(const TElemMonth& month, TProjectReport& report, int yea
         figures.FuelType = Display(chain->FuelTypeProduced());
         figures.Origin = Display(chain->CountryOrigin());
         figures.Feedstock = Display(chain->FeedstockType());
-        figures.StandardCode = chain->Standard().ValidValue().empty()
+        figures.StandardCode = !chain->Standard().HasValidValue()
                                    ? std::string()
                                    : chain->Standard().ColumnOfValue("code");
         figures.LandUse = Display(chain->LandUse301105());

@@ -111,6 +111,27 @@ TEST_F(Chain, CollectingDownstreamLeavesOutWhatIsListedWithAllBelowIt) {
     }
 }
 
+TEST_F(Chain, AModuleWithManyBranchesIsWalkedWhole) {
+    // More branches than the walks hold in place: every one is still listed in link order, and
+    // none may link back to the module they branch from.
+    auto* hub = TElement::CreateIn<TestModule>(*root, DefaultsMode::None);
+    std::vector<TElement*> branches;
+    for (int i = 0; i < 50; ++i) {
+        branches.push_back(TElement::CreateIn<TestModule>(*root, DefaultsMode::None));
+        ASSERT_TRUE(hub->Link(branches.back()));
+    }
+    std::vector<TElement*> all;
+    hub->CollectDownstream(all, true);
+    std::vector<TElement*> expected{hub};
+    expected.insert(expected.end(), branches.begin(), branches.end());
+    EXPECT_EQ(all, expected);
+    for (int i : {0, 17, 31, 32, 49}) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(branches[static_cast<std::size_t>(i)]->CanLinkTo(hub));
+    }
+    EXPECT_TRUE(v->CanLinkTo(hub));
+}
+
 TEST_F(Chain, ContributionsFollowTheProductRule) {
     c->emissions = 1000;
     v->yieldFactor = 0.4L;

@@ -61,21 +61,76 @@ private:
     std::unordered_map<const TElement*, V> m_hashed;
 };
 
+// A last-in first-out stack that holds its first N entries in place, so the short walks of a
+// chain's links allocate nothing.
+template <class T, std::size_t N> class SmallStack {
+public:
+    explicit SmallStack(const T& first) { Push(first); }
+    bool Empty() const { return m_count == 0; }
+    void Push(const T& value) {
+        // Entries past N go to the spill, which is only used while the N in place are taken.
+        if (m_count < N)
+            m_inline[m_count++] = value;
+        else
+            m_spill.push_back(value);
+    }
+    T Pop() {
+        if (m_spill.empty())
+            return m_inline[--m_count];
+        T value = m_spill.back();
+        m_spill.pop_back();
+        return value;
+    }
+
+private:
+    std::array<T, N> m_inline{};
+    std::size_t m_count = 0;
+    std::vector<T> m_spill;
+};
+
 bool ReachesDownstream(const TElement* from, const TElement* target) {
-    std::vector<const TElement*> stack{from};
-    std::vector<const TElement*> seen;
-    while (!stack.empty()) {
-        const TElement* e = stack.back();
-        stack.pop_back();
+    SmallStack<const TElement*, 32> stack(from);
+    SmallMap<bool> seen;
+    while (!stack.Empty()) {
+        const TElement* e = stack.Pop();
         if (e == target)
             return true;
-        if (std::find(seen.begin(), seen.end(), e) != seen.end())
+        if (!seen.TryEmplace(e, true).second)
             continue;
-        seen.push_back(e);
         for (const TElement* d : e->Downstream())
-            stack.push_back(d);
+            stack.Push(d);
     }
     return false;
+}
+
+// The most elements that counts tells on one path from start (included) upstream; limit + 1
+// when that is more than limit.
+template <class Counts>
+int CountOnPathsUp(const TElement* start, const Counts& counts, int limit) {
+    // An element is visited again only when a path with more of them reaches it, and the search
+    // ends once a path has more than limit, so for a small limit a chain of thousands of modules
+    // costs time in proportion to its length. (The elements of a path are all visited already, so
+    // a count above their number can only come from links that loop, which end the search too.)
+    SmallMap<int> best;
+    SmallStack<std::pair<const TElement*, int>, 32> stack({start, counts(start)});
+    int most = 0;
+    while (!stack.Empty()) {
+        const auto [e, count] = stack.Pop();
+        if (count > limit)
+            return limit + 1;
+        if (count > static_cast<int>(best.size()) + 1)
+            return most; // links that loop
+        auto [at, fresh] = best.TryEmplace(e, count);
+        if (!fresh) {
+            if (*at >= count)
+                continue;
+            *at = count;
+        }
+        most = std::max(most, count);
+        for (const TElement* up : e->Upstream())
+            stack.Push({up, count + counts(up)});
+    }
+    return most;
 }
 
 } // namespace
@@ -275,33 +330,13 @@ TElement* TElement::FindKind(ElementKind kind, bool downstream, bool includeSelf
 }
 
 int TElement::KindCount(const std::set<ElementKind>& kinds, int limit) const {
-    // The most elements of kinds on one path from here upstream, without recursion. An element
-    // is visited again only when a path with more of them reaches it, and the search ends once a
-    // path has more than limit, so for a small limit a chain of thousands of modules costs time
-    // in proportion to its length. (The elements of a path are all visited already, so a count
-    // above their number can only come from links that loop, which end the search too.)
-    auto counts = [&kinds](const TElement* e) { return kinds.count(e->GetKind()) ? 1 : 0; };
-    SmallMap<int> best;
-    std::vector<std::pair<const TElement*, int>> stack{{this, counts(this)}};
-    int most = 0;
-    while (!stack.empty()) {
-        const auto [e, count] = stack.back();
-        stack.pop_back();
-        if (count > limit)
-            return limit + 1;
-        if (count > static_cast<int>(best.size()) + 1)
-            return most; // links that loop
-        auto [at, fresh] = best.TryEmplace(e, count);
-        if (!fresh) {
-            if (*at >= count)
-                continue;
-            *at = count;
-        }
-        most = std::max(most, count);
-        for (const TElement* up : e->m_upstream)
-            stack.emplace_back(up, count + counts(up));
-    }
-    return most;
+    return CountOnPathsUp(
+        this, [&kinds](const TElement* e) { return kinds.count(e->GetKind()) ? 1 : 0; }, limit);
+}
+
+int TElement::KindCount(ElementKind kind, int limit) const {
+    return CountOnPathsUp(
+        this, [kind](const TElement* e) { return e->GetKind() == kind ? 1 : 0; }, limit);
 }
 
 void TElement::CollectDownstream(std::vector<TElement*>& list, bool clear) {
@@ -319,17 +354,16 @@ void TElement::CollectDownstream(std::vector<TElement*>& list, bool clear) {
         return listed.empty() ? std::find(list.begin(), list.end(), e) != list.end()
                               : listed.count(e) > 0;
     };
-    std::vector<TElement*> stack{this};
-    while (!stack.empty()) {
-        TElement* e = stack.back();
-        stack.pop_back();
+    SmallStack<TElement*, 32> stack(this);
+    while (!stack.Empty()) {
+        TElement* e = stack.Pop();
         if (isListed(e))
             continue;
         list.push_back(e);
         if (!listed.empty())
             listed.insert(e);
         for (auto it = e->m_downstream.rbegin(); it != e->m_downstream.rend(); ++it)
-            stack.push_back(*it);
+            stack.Push(*it);
     }
 }
 

@@ -104,7 +104,7 @@ TDefValues* TElement::FindDefaultsFor(TDefVersion& version) {
     // The n-th module of its kind in the chain takes the n-th set of values, the first when
     // there are fewer sets: counting stops past their number, and one set needs no counting.
     const int sets = held.module->Count();
-    const int occurrence = sets > 1 ? KindCount({GetKind()}, sets) : 1;
+    const int occurrence = sets > 1 ? KindCount(GetKind(), sets) : 1;
     return held.module->ValuesByNumber(occurrence > 0 && sets >= occurrence ? occurrence : 1,
                                        false);
 }

@@ -207,6 +207,7 @@ public:
     // when that is more than limit.
     int KindCount(const std::set<ElementKind>& kinds,
                   int limit = std::numeric_limits<int>::max()) const;
+    int KindCount(ElementKind kind, int limit = std::numeric_limits<int>::max()) const;
     void CollectChain(std::vector<TElement*>& list, bool clear);
     void CollectDownstream(std::vector<TElement*>& list, bool clear);
 

@@ -158,7 +158,10 @@ bool TVYRList::IsNoneValue() const {
 }
 
 std::string TVYRList::ValidValue() const {
-    return RowOfValue() >= 0 ? Text() : std::string();
+    if (RowOfValue() < 0)
+        return {};
+    const std::string* held = HeldText();
+    return held ? *held : Text();
 }
 
 std::string TVYRList::ColumnOfValue(std::string_view column) const {

@@ -61,6 +61,9 @@ public:
     // The current GUID when it is a row of the code list, else empty.
     std::string ValidValue() const;
 
+    // True when the current GUID is a row of the code list (ValidValue is not empty).
+    bool HasValidValue() const { return RowOfValue() >= 0; }
+
     // The text in another column of the current GUID's row, empty when unknown.
     std::string ColumnOfValue(std::string_view column) const;
 
