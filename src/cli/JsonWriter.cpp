@@ -6,9 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include <array>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace quillon::cli {
@@ -26,12 +27,44 @@ bool ToEscape(unsigned char c) {
     return c < 0x20 || c == '"' || c == '\\';
 }
 
-void AppendEscaped(std::string& out, std::string_view text) {
+} // namespace
+
+JsonWriter::JsonWriter(Sink sink) : m_sink(std::move(sink)) {
+    m_buffer.resize(kPiece + kPiece / 4);
+}
+
+void JsonWriter::Grow(std::size_t n) {
+    m_buffer.resize(std::max(2 * m_buffer.size(), m_used + n));
+}
+
+inline char* JsonWriter::Room(std::size_t n) {
+    if (m_buffer.size() - m_used < n)
+        Grow(n);
+    return m_buffer.data() + m_used;
+}
+
+inline void JsonWriter::Commit(const char* end) {
+    m_used = static_cast<std::size_t>(end - m_buffer.data());
+}
+
+void JsonWriter::Put(std::string_view bytes) {
+    char* at = Room(bytes.size());
+    std::memcpy(at, bytes.data(), bytes.size());
+    Commit(at + bytes.size());
+}
+
+void JsonWriter::Put(char c) {
+    char* at = Room(1);
+    *at = c;
+    Commit(at + 1);
+}
+
+void JsonWriter::PutEscaped(std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
     if (std::size_t bad = FirstInvalidUtf8(text); bad != std::string_view::npos)
         throw Error("invalid UTF-8 byte at index " + std::to_string(bad) +
                     " of a text written as JSON");
-    out += '"';
+    Put('"');
     const char* p = text.data();
     const char* end = p + text.size();
     // The bytes from plain on are written as they stand, in one piece up to the next escape.
@@ -50,66 +83,56 @@ void AppendEscaped(std::string& out, std::string_view text) {
             continue;
         }
         auto c = static_cast<unsigned char>(*p);
-        out.append(plain, static_cast<std::size_t>(p - plain));
+        Put(std::string_view(plain, static_cast<std::size_t>(p - plain)));
         switch (c) {
         case '"':
-            out += "\\\"";
+            Put("\\\"");
             break;
         case '\\':
-            out += "\\\\";
+            Put("\\\\");
             break;
         case '\b':
-            out += "\\b";
+            Put("\\b");
             break;
         case '\f':
-            out += "\\f";
+            Put("\\f");
             break;
         case '\n':
-            out += "\\n";
+            Put("\\n");
             break;
         case '\r':
-            out += "\\r";
+            Put("\\r");
             break;
         case '\t':
-            out += "\\t";
+            Put("\\t");
             break;
         default:
-            out += "\\u00";
-            out += kHex[c >> 4];
-            out += kHex[c & 0xF];
+            char* at = Room(6);
+            std::memcpy(at, "\\u00", 4);
+            at[4] = kHex[c >> 4];
+            at[5] = kHex[c & 0xF];
+            Commit(at + 6);
         }
         plain = ++p;
     }
-    out.append(plain, static_cast<std::size_t>(p - plain));
-    out += '"';
+    Put(std::string_view(plain, static_cast<std::size_t>(p - plain)));
+    Put('"');
 }
 
-// A line break and the indent of up to 40 levels, cut to the length a line needs.
-constexpr std::string_view kNewLines = "\n                                                          "
-                                       "                      ";
-static_assert(kNewLines.size() == 81);
-
-} // namespace
-
-JsonWriter::JsonWriter(Sink sink) : m_sink(std::move(sink)) {
-    m_buffer.reserve(kPiece + kPiece / 4);
-}
-
-void JsonWriter::NewLine() {
-    std::size_t length = 1 + 2 * m_levels.size();
-    if (length <= kNewLines.size()) {
-        m_buffer.append(kNewLines.data(), length);
-    } else {
-        m_buffer += '\n';
-        m_buffer.append(length - 1, ' ');
-    }
+void JsonWriter::NewLine(bool comma) {
+    std::size_t indent = 2 * m_levels.size();
+    char* at = Room(2 + indent);
+    if (comma)
+        *at++ = ',';
+    *at++ = '\n';
+    std::memset(at, ' ', indent);
+    Commit(at + indent);
 }
 
 void JsonWriter::NextMember() {
-    if (!m_levels.back())
-        m_buffer += ',';
+    bool first = m_levels.back() != 0;
     m_levels.back() = 0;
-    NewLine();
+    NewLine(!first);
 }
 
 void JsonWriter::BeforeValue() {
@@ -122,19 +145,22 @@ void JsonWriter::BeforeValue() {
 }
 
 void JsonWriter::AfterValue() {
-    if (m_buffer.size() >= kPiece)
+    if (m_used >= kPiece)
         Flush();
 }
 
 JsonWriter& JsonWriter::Key(JsonKey key) {
     NextMember();
+    std::string_view name = key.Text();
     if (key.Plain()) {
-        m_buffer += '"';
-        m_buffer.append(key.Text());
-        m_buffer.append("\": ");
+        char* at = Room(name.size() + 4);
+        *at = '"';
+        std::memcpy(at + 1, name.data(), name.size());
+        std::memcpy(at + 1 + name.size(), "\": ", 3);
+        Commit(at + name.size() + 4);
     } else {
-        AppendEscaped(m_buffer, key.Text());
-        m_buffer.append(": ");
+        PutEscaped(name);
+        Put(": ");
     }
     m_afterKey = true;
     return *this;
@@ -142,13 +168,13 @@ JsonWriter& JsonWriter::Key(JsonKey key) {
 
 void JsonWriter::BeginObject() {
     BeforeValue();
-    m_buffer += '{';
+    Put('{');
     m_levels.push_back(1);
 }
 
 void JsonWriter::BeginArray() {
     BeforeValue();
-    m_buffer += '[';
+    Put('[');
     m_levels.push_back(1);
 }
 
@@ -156,8 +182,8 @@ void JsonWriter::End(char bracket) {
     bool empty = m_levels.back() != 0;
     m_levels.pop_back();
     if (!empty)
-        NewLine();
-    m_buffer += bracket;
+        NewLine(false);
+    Put(bracket);
     AfterValue();
 }
 
@@ -171,51 +197,47 @@ void JsonWriter::EndArray() {
 
 void JsonWriter::String(std::string_view text) {
     BeforeValue();
-    AppendEscaped(m_buffer, text);
+    PutEscaped(text);
     AfterValue();
 }
 
 void JsonWriter::Float(double value) {
     BeforeValue();
+    // Digits are written in place: no number takes more than 32 bytes.
+    char* at = Room(32);
     if (!std::isfinite(value)) {
-        m_buffer += "null";
+        Commit(std::copy_n("null", 4, at));
     } else if (std::abs(value) < 1e15 && value != 0 &&
                static_cast<double>(static_cast<long long>(value)) == value) {
         // The library writes a whole number below 10^15 as its digits and ".0": the shortest
         // digits that read back are the integer's own, and below 10^15 it uses no exponent.
         // Zero is left to it for the sign of negative zero.
-        std::array<char, 24> digits;
-        auto result = std::to_chars(digits.data(), digits.data() + digits.size(),
-                                    static_cast<long long>(value));
-        m_buffer.append(digits.data(), result.ptr);
-        m_buffer.append(".0");
+        char* end = std::to_chars(at, at + 30, static_cast<long long>(value)).ptr;
+        Commit(std::copy_n(".0", 2, end));
     } else {
         // The digits of the JSON library the rest of the program reads and writes with, so
         // that a number reads the same in every output.
-        std::array<char, 64> digits;
-        char* end = nlohmann::detail::to_chars(digits.data(), digits.data() + digits.size(), value);
-        m_buffer.append(digits.data(), end);
+        Commit(nlohmann::detail::to_chars(at, at + 32, value));
     }
     AfterValue();
 }
 
 void JsonWriter::Integer(long long value) {
     BeforeValue();
-    std::array<char, 24> digits;
-    auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
-    m_buffer.append(digits.data(), result.ptr);
+    char* at = Room(24);
+    Commit(std::to_chars(at, at + 24, value).ptr);
     AfterValue();
 }
 
 void JsonWriter::Boolean(bool value) {
     BeforeValue();
-    m_buffer += value ? "true" : "false";
+    Put(value ? std::string_view("true") : std::string_view("false"));
     AfterValue();
 }
 
 void JsonWriter::Null() {
     BeforeValue();
-    m_buffer += "null";
+    Put("null");
     AfterValue();
 }
 
@@ -227,15 +249,15 @@ void JsonWriter::Strings(const std::vector<std::string>& texts) {
 }
 
 void JsonWriter::Finish() {
-    m_buffer += '\n';
+    Put('\n');
     Flush();
 }
 
 void JsonWriter::Flush() {
-    if (m_buffer.empty())
+    if (m_used == 0)
         return;
-    m_sink(m_buffer);
-    m_buffer.clear();
+    m_sink(std::string_view(m_buffer.data(), m_used));
+    m_used = 0;
 }
 
 } // namespace quillon::cli

@@ -62,16 +62,27 @@ public:
     void Finish();
 
 private:
+    // Space for n more bytes after the text, and where they go; written bytes join the text when
+    // Commit is told where they end.
+    char* Room(std::size_t n);
+    void Commit(const char* end);
+    void Grow(std::size_t n);
+    void Put(std::string_view bytes);
+    void Put(char c);
+    // The text in quotes, escaped; throws Error, before writing any of it, when it is not UTF-8.
+    void PutEscaped(std::string_view text);
     // The comma after the previous member or element, and the new line of the next.
     void NextMember();
     void BeforeValue();
-    void NewLine();
+    void NewLine(bool comma);
     void AfterValue();
     void End(char bracket);
     void Flush();
 
     Sink m_sink;
+    // The text not yet handed to the sink is the first m_used bytes of m_buffer.
     std::string m_buffer;
+    std::size_t m_used = 0;
     // The open containers, innermost last: whether each is still empty (a byte each, which is
     // read and written faster than a bit).
     std::vector<unsigned char> m_levels;

@@ -51,6 +51,13 @@ public:
     SharedTexts() = default;
     explicit SharedTexts(const Views& texts) : m_record(&Intern(texts)) {}
 
+    // Holds a record that Intern returned (one that lives to the end of the program).
+    static SharedTexts OfInterned(const Record& interned) {
+        SharedTexts held;
+        held.m_record = &interned;
+        return held;
+    }
+
     // Holds texts from now on; an equal record keeps the copy already held.
     SharedTexts& operator=(const Views& texts) {
         if (!Holds(texts))

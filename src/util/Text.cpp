@@ -403,11 +403,19 @@ std::uint64_t AsciiUpperBytes(std::uint64_t w) {
 
 } // namespace
 
+bool IsAscii(std::string_view text) {
+    return SkipAscii(text.data(), text.data() + text.size()) == text.data() + text.size();
+}
+
 bool SameText(std::string_view a, std::string_view b) {
     // Most texts compared are ASCII identifiers and GUIDs: settle those without decoding, and
     // stop at the first ASCII letter that differs (the characters before it lined up byte for
-    // byte, so CompareText would stop there too). Eight ASCII bytes at a time while there are;
-    // bytes that are not all ASCII go to the byte loop, which reads them in order.
+    // byte, so CompareText would stop there too). Eight ASCII bytes at a time while there are,
+    // the last ones from the word that ends with them; bytes that are not all ASCII go to the
+    // byte loop, which reads them in order.
+    auto differ = [](std::uint64_t wa, std::uint64_t wb) {
+        return wa != wb && AsciiUpperBytes(wa) != AsciiUpperBytes(wb);
+    };
     std::size_t n = std::min(a.size(), b.size());
     std::size_t i = 0;
     for (; i + 8 <= n; i += 8) {
@@ -415,8 +423,18 @@ bool SameText(std::string_view a, std::string_view b) {
         std::uint64_t wb = words::Load(b.data() + i);
         if (words::HighBytes(wa | wb) != 0)
             break;
-        if (wa != wb && AsciiUpperBytes(wa) != AsciiUpperBytes(wb))
+        if (differ(wa, wb))
             return false;
+    }
+    if (i < n && i + 8 > n && n >= 8) {
+        // The bytes before i are ASCII and the same already: only the others can differ.
+        std::uint64_t wa = words::Load(a.data() + n - 8);
+        std::uint64_t wb = words::Load(b.data() + n - 8);
+        if (words::HighBytes(wa | wb) == 0) {
+            if (differ(wa, wb))
+                return false;
+            i = n;
+        }
     }
     for (; i < n; ++i) {
         auto ca = static_cast<unsigned char>(a[i]);
@@ -491,6 +509,12 @@ bool HashWords(std::string_view text, bool fold, std::uint64_t& hash) {
 }
 
 } // namespace
+
+std::size_t HashOfBytes(std::string_view text) {
+    std::uint64_t h = 0;
+    HashWords(text, false, h);
+    return static_cast<std::size_t>(h);
+}
 
 std::size_t CaseHash::operator()(std::string_view text) const {
     // The hash of the bytes of CaseKey(text), without building the key for ASCII texts: for

@@ -57,6 +57,10 @@ int CompareText(std::string_view a, std::string_view b);
 // True when the texts are equal without regard to letter case.
 bool SameText(std::string_view a, std::string_view b);
 
+// True when every byte of text is ASCII (letter case then changes no length, so names of other
+// lengths need no comparison).
+bool IsAscii(std::string_view text);
+
 // A key for lookups without regard to letter case: two texts have equal keys exactly when
 // SameText finds them equal.
 std::string CaseKey(std::string_view text);
@@ -67,6 +71,9 @@ struct CaseHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view text) const;
 };
+
+// A hash of the bytes of text, eight at a time (CaseHash hashes a case key the same way).
+std::size_t HashOfBytes(std::string_view text);
 
 // SameText as the equality of unordered containers that look up string views.
 struct CaseEqual {

@@ -151,7 +151,7 @@ TEST(JsonWriter, LiteralNamesThatNeedEscapesAreEscaped) {
 }
 
 TEST(JsonWriter, DeepNestingIsIndentedTwoSpacesALevel) {
-    // Deeper than the indents the writer keeps at hand.
+    // Every level two blanks more, however deep.
     Json value = Json::array({1});
     for (int i = 0; i < 45; ++i)
         value = Json{{"level", value}};
@@ -196,6 +196,8 @@ TEST(JsonWriter, LongDocumentsReachTheSinkInPieces) {
     Json list = Json::array();
     for (int i = 0; i < 20000; ++i)
         list.push_back({{"index", i}, {"text", "some words " + std::to_string(i)}});
+    // A single text longer than a piece, with escapes at both ends.
+    list.insert(list.begin() + 10000, "\t" + std::string(300000, 'x') + "\"");
     std::string text;
     int pieces = 0;
     JsonWriter out([&](std::string_view piece) {

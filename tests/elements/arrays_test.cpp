@@ -156,6 +156,32 @@ TEST_F(Defaults, EachEntryReachesItsPropertyWhateverWasAppliedBefore) {
     EXPECT_EQ(extra->GetValueAsString({}), "");
 }
 
+TEST_F(Defaults, ModulesReadTheValueSetsOfTheirKindAsTheVersionHoldsThem) {
+    crop->ApplyDefaults(false);
+    ASSERT_EQ(crop->yield->GetValueAsFloat(), 7.5L);
+    // The kind's sets replaced by one other set (the first kept alive, so that reading it would
+    // show), then a second module of the kind in the chain, which takes the new set too.
+    TDefModules& modules = defaults.Versions().VersionByIndex(0)->Modules();
+    std::unique_ptr<TBaseElem> first =
+        modules.Extract(modules.IndexOf(modules.FindOrAddModule("CropProduction1")));
+    ASSERT_NE(first, nullptr);
+    TDefValues& set = *modules.FindOrAddModule("CropProduction1")->ValuesByNumber(1, true);
+    set.FindOrAddProperty("CropYield")->Lines.AssignText("*=42");
+    auto* second = TElement::CreateIn<TestModule>(*root, DefaultsMode::None);
+    ASSERT_TRUE(crop->Link(second));
+    for (TestModule* m : {crop, second}) {
+        m->ApplyDefaults(false);
+        EXPECT_EQ(m->yield->GetValueAsFloat(), 42);
+    }
+    // A second set: the second module of the chain takes it.
+    modules.FindOrAddModule("CropProduction1")
+        ->ValuesByNumber(2, true)
+        ->FindOrAddProperty("CropYield")
+        ->Lines.AssignText("*=43");
+    second->ApplyDefaults(false);
+    EXPECT_EQ(second->yield->GetValueAsFloat(), 43);
+}
+
 TEST_F(Defaults, ActualRowsSurviveDefaultsUnlessForcedAndResetRebuildsThem) {
     crop->ApplyDefaults(false);
     TVYRArray& rows = *crop->fertilisers;

@@ -360,3 +360,56 @@ TEST_F(Chain, WarningsListTheEditorsHintsOnOneLineEach) {
     }
     g_noteWarning = nullptr;
 }
+
+namespace {
+
+// An element whose first property is named after its variant, made before its properties.
+class VariantModule : public TElement {
+public:
+    explicit VariantModule(std::string v) : variant(std::move(v)) {}
+    void CreateProperties() override {
+        Add<TVYRString>("Caption of " + variant, "Ident" + variant);
+        Add<TVYRString>("Shared caption", "Shared");
+    }
+    std::string variant;
+};
+
+VariantModule* MakeVariant(TElement& parent, const char* variant) {
+    auto made = std::make_unique<VariantModule>(variant);
+    VariantModule* raw = made.get();
+    TElement::Construct(std::move(made), &parent, DefaultsMode::None);
+    return raw;
+}
+
+} // namespace
+
+// Elements of one class that name a property differently at the same place each keep their own
+// names, while equal names are held once for the whole class.
+TEST(ClassNames, EachElementKeepsItsOwnNamesAndSharesEqualOnes) {
+    auto root = TElement::CreateRoot<TElement>(DefaultsMode::None);
+    VariantModule* a = MakeVariant(*root, "A");
+    VariantModule* b = MakeVariant(*root, "B");
+    VariantModule* again = MakeVariant(*root, "A");
+    struct Case {
+        VariantModule* element;
+        const char* ident;
+        const char* caption;
+    } cases[] = {{a, "IdentA", "Caption of A"}, {b, "IdentB", "Caption of B"},
+                 {again, "IdentA", "Caption of A"}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.ident);
+        TVYRProperty* first = k.element->FindProperty(k.ident);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->Ident(), k.ident);
+        EXPECT_EQ(first->Caption(), k.caption);
+        EXPECT_EQ(k.element->FindProperty("shared")->Caption(), "Shared caption");
+    }
+    EXPECT_EQ(b->FindProperty("IdentA"), nullptr);
+    EXPECT_EQ(&again->FindProperty("IdentA")->Ident(), &a->FindProperty("IdentA")->Ident());
+    EXPECT_EQ(&b->FindProperty("Shared")->Caption(), &a->FindProperty("Shared")->Caption());
+
+    // A property made once the element is finished is named as given, not after the class.
+    auto* late = again->Add<TVYRString>("Late caption", "IdentB");
+    EXPECT_EQ(late->Ident(), "IdentB");
+    EXPECT_EQ(late->Caption(), "Late caption");
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdint>
 
 using namespace quillon;
 using namespace quillon::testing;
@@ -209,4 +210,47 @@ TEST(ElementXml, StoredLinksResolveWithoutRegardToCaseOrBlanks) {
     // The links are written back as the UIDs of the elements found.
     EXPECT_EQ(root->Child(0)->LinkedTo().Text(), "CD-2,ef-3");
     EXPECT_TRUE(root->Child(1)->Downstream().empty());
+}
+
+TEST(ElementXml, ElementsReadWithoutAUidMakeDistinctOnesAndKeepGivenOnes) {
+    RegisterTestClasses();
+    pugi::xml_document doc;
+    ParseXmlText("<doc><CropProduction1/><CropProduction1 UID=\"\"/><cropproduction1 uid=\"x-1\"/>"
+                 "</doc>",
+                 doc);
+    auto root = TElement::CreateRoot<TElement>(DefaultsMode::None);
+    ASSERT_TRUE(root->LoadChildren(doc.document_element(), 0, nullptr));
+    ASSERT_EQ(root->ChildCount(), 3);
+    EXPECT_EQ(root->Child(0)->UID().size(), 36u);
+    EXPECT_EQ(root->Child(1)->UID().size(), 36u);
+    EXPECT_NE(root->Child(0)->UID(), root->Child(1)->UID());
+    EXPECT_EQ(root->Child(2)->UID(), "x-1");
+
+    // A paste keeps none of the stored UIDs.
+    auto paste = TElement::CreateRoot<TElement>(DefaultsMode::None);
+    UidList map;
+    ASSERT_TRUE(paste->LoadChildren(doc.document_element(), 0, &map));
+    ASSERT_EQ(paste->ChildCount(), 3);
+    EXPECT_EQ(paste->Child(2)->UID().size(), 36u);
+    EXPECT_EQ(map.Find("X-1"), paste->Child(2));
+}
+
+TEST(UidListTest, FindsTheFirstElementOfEachUidWithoutRegardToCase) {
+    // Elements only serve as distinct addresses here.
+    std::vector<TElement*> elements(3000);
+    for (std::size_t i = 0; i < elements.size(); ++i)
+        elements[i] = reinterpret_cast<TElement*>(static_cast<std::uintptr_t>(16 * (i + 1)));
+    UidList list;
+    for (std::size_t i = 0; i < elements.size(); ++i)
+        list.Add("guid-" + std::to_string(i) + "-abc", elements[i]);
+    list.Add("GUID-7-ABC", elements[0]);
+    list.Add("", elements[1]);
+    EXPECT_EQ(list.size(), elements.size() + 2);
+    EXPECT_EQ(list.Items()[elements.size()].first, "GUID-7-ABC");
+    for (std::size_t i = 0; i < elements.size(); ++i)
+        ASSERT_EQ(list.Find("GUID-" + std::to_string(i) + "-Abc"), elements[i]) << i;
+    EXPECT_EQ(list.Find(""), elements[1]);
+    EXPECT_EQ(list.Find("guid-3000-abc"), nullptr);
+    EXPECT_EQ(list.Find("guid-7-ab"), nullptr);
+    EXPECT_EQ(UidList().Find("guid-1-abc"), nullptr);
 }

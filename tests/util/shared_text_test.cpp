@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -113,4 +114,22 @@ TEST(SharedText, ANewTextWhereAnotherLayIsItsOwn) {
     EXPECT_EQ("Crop", before[0]);
     caption.resize(2);
     EXPECT_EQ("Yi", SharedTexts<2>({ident, caption})[1]);
+}
+
+// Texts made afresh for each question lie elsewhere each time and are found by their bytes;
+// long texts alike at both ends but not in the middle are still told apart.
+TEST(SharedTexts, FreshCopiesFindTheirRecordAndTextsAlikeAtTheEndsStayApart) {
+    const std::string head = "Typical value for the whole chain, ";
+    const std::string tail = " of the defaults document";
+    std::vector<const std::string*> firsts;
+    for (char middle : {'a', 'b', 'c'}) {
+        std::string detail = head + middle + tail;
+        firsts.push_back(&SharedTexts<3>::Intern({"12.5", "C", detail})[2]);
+        EXPECT_EQ(detail, *firsts.back());
+    }
+    for (int round = 0; round < 2; ++round)
+        for (std::size_t i = 0; i < firsts.size(); ++i) {
+            auto fresh = std::make_unique<std::string>(head + char('a' + i) + tail);
+            EXPECT_EQ(firsts[i], &SharedTexts<3>::Intern({"12.5", "C", *fresh})[2]) << i;
+        }
 }

@@ -272,3 +272,21 @@ TEST(Text, SplittingAndCommaText) {
     EXPECT_FALSE(TryParseInt("--1", v));
     EXPECT_FALSE(TryParseInt("+-1", v));
 }
+
+TEST(Text, IsAsciiLooksAtEveryByte) {
+    struct Case {
+        std::string_view text;
+        bool ascii;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"FuelChain1", true},
+        {"Fuelperbiofuel and its rows", true},
+        {"C\xC3\xB4te", false},
+        // Past two words, and in the last byte.
+        {"Fuelperbiofuel and it\xE9", false},
+        {std::string_view("abc\0def", 7), true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsAscii(c.text), c.ascii) << c.text;
+}

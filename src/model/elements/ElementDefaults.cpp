@@ -84,10 +84,29 @@ bool ApplyListDefault(TDefVersion& version, TVYRList& list, TDefProperty* entry,
 } // namespace
 
 TDefValues* TElement::FindDefaultsFor(TDefVersion& version) {
+    // The module defaults of the element type, held per type while the version's modules stay
+    // the same instead of found by name for every module of every chain (stamps are never
+    // reused, so another version made where a freed one was does not match).
+    struct Held {
+        const TDefModules* modules = nullptr;
+        std::uint64_t stamp = 0;
+        TDefModule* module = nullptr;
+    };
+    thread_local std::unordered_map<std::string, Held> heldByType;
+    TDefModules& modules = version.Modules();
+    Held& held = heldByType[GetElementType()];
+    if (held.modules != &modules || held.stamp != modules.ChildrenStamp()) {
+        held.module = modules.FindOrAddModule(GetElementType());
+        held.modules = &modules;
+        // Read after the look-up, which may have added the module.
+        held.stamp = modules.ChildrenStamp();
+    }
     // The n-th module of its kind in the chain takes the n-th set of values, the first when
-    // there are fewer sets: counting stops past their number.
-    return version.FindModuleValues(
-        GetElementType(), KindCount({GetKind()}, version.ModuleValuesCount(GetElementType())));
+    // there are fewer sets: counting stops past their number, and one set needs no counting.
+    const int sets = held.module->Count();
+    const int occurrence = sets > 1 ? KindCount({GetKind()}, sets) : 1;
+    return held.module->ValuesByNumber(occurrence > 0 && sets >= occurrence ? occurrence : 1,
+                                       false);
 }
 
 bool TElement::ApplyDefaults(bool force) {

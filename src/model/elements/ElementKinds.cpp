@@ -29,9 +29,18 @@ const ElementKindInfo& KindInfo(ElementKind kind) {
 }
 
 std::optional<ElementKind> KindOfElementName(std::string_view name) {
-    for (const ElementKindInfo& info : kKinds)
-        if (SameText(info.elementName, name))
-            return info.kind;
+    // Every element of a file asks, so an ASCII name is compared only where the lengths agree
+    // (letter case changes no length there); another may fold to a name of another length.
+    static constexpr auto kLengths = [] {
+        std::array<std::size_t, kElementKindCount> lengths{};
+        for (std::size_t i = 0; i < lengths.size(); ++i)
+            lengths[i] = std::string_view(kKinds[i].elementName).size();
+        return lengths;
+    }();
+    bool ascii = IsAscii(name);
+    for (std::size_t i = 0; i < kLengths.size(); ++i)
+        if ((!ascii || kLengths[i] == name.size()) && SameText(kKinds[i].elementName, name))
+            return kKinds[i].kind;
     return std::nullopt;
 }
 

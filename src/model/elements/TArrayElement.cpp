@@ -46,8 +46,12 @@ RowClassInfo* FindRowClass(std::string_view elementName) {
     for (RowClassInfo& info : RowClasses())
         if (info.elementName == elementName)
             return &info;
+    // A name in another case (from a file): an ASCII name is compared only with names of its
+    // length.
+    bool ascii = IsAscii(elementName);
     for (RowClassInfo& info : RowClasses())
-        if (SameText(info.elementName, elementName))
+        if ((!ascii || info.elementName.size() == elementName.size()) &&
+            SameText(info.elementName, elementName))
             return &info;
     return nullptr;
 }

@@ -64,6 +64,11 @@ std::string NewGuid() {
 
 std::unique_ptr<TElement> TElement::Construct(std::unique_ptr<TElement> element, TElement* parent,
                                               DefaultsMode defaultsMode) {
+    return Construct(std::move(element), parent, defaultsMode, true);
+}
+
+std::unique_ptr<TElement> TElement::Construct(std::unique_ptr<TElement> element, TElement* parent,
+                                              DefaultsMode defaultsMode, bool withUid) {
     TElement* e = element.get();
     e->m_parent = parent;
     e->ReserveAsClass();
@@ -73,7 +78,8 @@ std::unique_ptr<TElement> TElement::Construct(std::unique_ptr<TElement> element,
     e->AttachToParent(parent);
     if (parent)
         parent->AddChild(std::move(element));
-    e->m_uid = NewGuid();
+    if (withUid)
+        e->m_uid = NewGuid();
     e->CreateModuleProperties();
     if (defaultsMode == DefaultsMode::Forced)
         e->ApplyDefaults(true);
@@ -90,6 +96,11 @@ TElement* TElement::CreateByName(std::string_view elementName, TElement& parent,
     if (!kind)
         return nullptr;
     Construct(MakeElementOfKind(*kind), &parent, defaultsMode);
+    return parent.m_children.back().get();
+}
+
+TElement* TElement::CreateForReading(ElementKind kind, TElement& parent) {
+    Construct(MakeElementOfKind(kind), &parent, DefaultsMode::None, false);
     return parent.m_children.back().get();
 }
 
@@ -339,7 +350,11 @@ bool TElement::LoadFromXml(const pugi::xml_node& node, XmlFlags flags, UidList* 
     if (uidMap)
         uidMap->Add(stored, this);
     else if (!stored.empty())
-        m_uid = stored;
+        m_uid = std::move(stored);
+    // An element made for reading takes its UID from the file; it makes one only when the file
+    // gives none or the element is a copy (a paste) that must not share the stored one.
+    if (m_uid.empty())
+        m_uid = NewGuid();
     return LoadChildren(node, flags, uidMap);
 }
 
@@ -390,9 +405,7 @@ bool TElement::LoadChildren(const pugi::xml_node& node, XmlFlags flags, UidList*
                                  KindInfo(GetKind()).elementName + " \"" + m_caption->Text() +
                                  "\" cannot hold a " + KindInfo(*kind).elementName + " element",
                              -1);
-        TElement* e = CreateByName(child.name(), *this, DefaultsMode::None);
-        if (e)
-            result = e->LoadFromXml(child, flags, uidMap);
+        result = CreateForReading(*kind, *this)->LoadFromXml(child, flags, uidMap);
     }
     return result;
 }

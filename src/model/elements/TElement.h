@@ -247,6 +247,12 @@ protected:
     long double RoundForPeriod(long double value);
 
 private:
+    // Construct, with a new UID unless withUid is false.
+    static std::unique_ptr<TElement> Construct(std::unique_ptr<TElement> element,
+                                               TElement* parent, DefaultsMode defaultsMode,
+                                               bool withUid);
+    // Makes an element of kind under parent for LoadFromXml, which gives it its UID.
+    static TElement* CreateForReading(ElementKind kind, TElement& parent);
     void CreateStandardProperties();
     void PlaceLinked(TElement& other);
     bool ApplyValueSet(TDefVersion& version, TDefValues& values, const FilterRows& rows,

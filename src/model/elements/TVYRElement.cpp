@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <typeindex>
 #include <typeinfo>
@@ -29,8 +30,12 @@ TVYRElement::~TVYRElement() {
 struct TVYRElement::ClassShape {
     std::atomic<std::size_t> properties{0};
     std::atomic<std::size_t> arrays{0};
-    bool indexed = false;
-    std::vector<std::string> idents;
+    // Set once the index is made; idents and position never change after.
+    std::atomic<bool> indexed{false};
+    // The idents of the element the index was made from: the shared copies its properties
+    // held, which live to the end of the process, so that an element whose properties hold the
+    // same copies fits without comparing a text.
+    std::vector<const std::string*> idents;
     std::unordered_map<std::string, int, CaseHash, CaseEqual> position;
 };
 
@@ -44,39 +49,70 @@ std::mutex& ShapeMutex() {
 
 } // namespace
 
-const TVYRElement::ClassShape& TVYRElement::Shape() const {
-    if (!m_shape) {
-        // Each thread keeps the shapes it met by the address of the class's type information,
-        // found without hashing the class's name or taking the lock; the shapes live on.
-        thread_local std::unordered_map<const std::type_info*, const ClassShape*> met;
-        const std::type_info& type = typeid(*this);
-        auto known = met.find(&type);
-        if (known == met.end()) {
-            static std::unordered_map<std::type_index, std::unique_ptr<ClassShape>> shapes;
-            std::lock_guard<std::mutex> lock(ShapeMutex());
-            auto& slot = shapes[std::type_index(type)];
-            if (!slot)
-                slot = std::make_unique<ClassShape>();
-            known = met.emplace(&type, slot.get()).first;
-        }
-        m_shape = known->second;
+TVYRElement::ClassOnThread& TVYRElement::OnThread() const {
+    // Each thread keeps the shapes it met by the address of the class's type information,
+    // found without hashing the class's name or taking the lock; the shapes live on.
+    thread_local std::unordered_map<const std::type_info*, ClassOnThread> met;
+    const std::type_info& type = typeid(*this);
+    auto known = met.find(&type);
+    if (known == met.end()) {
+        static std::unordered_map<std::type_index, std::unique_ptr<ClassShape>> shapes;
+        std::lock_guard<std::mutex> lock(ShapeMutex());
+        auto& slot = shapes[std::type_index(type)];
+        if (!slot)
+            slot = std::make_unique<ClassShape>();
+        known = met.emplace(&type, ClassOnThread{slot.get(), {}}).first;
     }
+    return known->second;
+}
+
+const TVYRElement::ClassShape& TVYRElement::Shape() const {
+    if (!m_shape)
+        m_shape = OnThread().shape;
     return *m_shape;
 }
 
 void TVYRElement::ReserveAsClass() {
     // Asked once the element is made, so that the shape is that of its own class.
-    m_shape = nullptr;
+    ClassOnThread& mine = OnThread();
+    m_shape = mine.shape;
     m_indexChecked = false;
-    const ClassShape& shape = Shape();
-    m_properties.reserve(shape.properties.load(std::memory_order_relaxed));
-    m_arrays.reserve(shape.arrays.load(std::memory_order_relaxed));
+    m_nameHints = &mine.names;
+    m_namesMade = 0;
+    m_properties.reserve(m_shape->properties.load(std::memory_order_relaxed));
+    m_arrays.reserve(m_shape->arrays.load(std::memory_order_relaxed));
 }
 
-void TVYRElement::RememberAsClass() const {
+void TVYRElement::RememberAsClass() {
     auto& shape = const_cast<ClassShape&>(Shape());
     shape.properties.store(m_properties.size(), std::memory_order_relaxed);
     shape.arrays.store(m_arrays.size(), std::memory_order_relaxed);
+    // The hints belong to this thread: a property made later, maybe elsewhere, is named anew.
+    m_nameHints = nullptr;
+}
+
+const SharedTexts<2>::Record& TVYRElement::PropertyNames(std::string_view ident,
+                                                          std::string_view caption) {
+    if (!m_nameHints)
+        return SharedTexts<2>::Intern({ident, caption});
+    // Elements of a class make the same properties in the same order, so the record at this
+    // place mostly holds these names already; a different one takes the place.
+    NameRecords& hints = *m_nameHints;
+    std::size_t at = m_namesMade++;
+    if (at < hints.size()) {
+        const SharedTexts<2>::Record& hint = *hints[at];
+        auto same = [](const std::string& held, std::string_view text) {
+            return held.size() == text.size() &&
+                   std::memcmp(held.data(), text.data(), text.size()) == 0;
+        };
+        if (same(hint[0], ident) && same(hint[1], caption))
+            return hint;
+    } else {
+        hints.resize(at + 1);
+    }
+    const SharedTexts<2>::Record& record = SharedTexts<2>::Intern({ident, caption});
+    hints[at] = &record;
+    return record;
 }
 
 TVYRProperty* TVYRElement::AddProperty(std::unique_ptr<TVYRProperty> property) {
@@ -124,17 +160,21 @@ bool TVYRElement::FitsClassIndex() const {
         // One index per class instead of one per element: elements of a class make the same
         // properties, and one that made others searches its own.
         auto& shape = const_cast<ClassShape&>(Shape());
-        std::lock_guard<std::mutex> lock(ShapeMutex());
-        if (!shape.indexed) {
-            for (std::size_t i = 0; i < m_properties.size(); ++i) {
-                shape.idents.push_back(m_properties[i]->Ident());
-                shape.position.emplace(m_properties[i]->Ident(), static_cast<int>(i));
+        if (!shape.indexed.load(std::memory_order_acquire)) {
+            std::lock_guard<std::mutex> lock(ShapeMutex());
+            if (!shape.indexed.load(std::memory_order_relaxed)) {
+                for (std::size_t i = 0; i < m_properties.size(); ++i) {
+                    shape.idents.push_back(&m_properties[i]->Ident());
+                    shape.position.emplace(m_properties[i]->Ident(), static_cast<int>(i));
+                }
+                shape.indexed.store(true, std::memory_order_release);
             }
-            shape.indexed = true;
         }
         m_indexFits = shape.idents.size() == m_properties.size();
-        for (std::size_t i = 0; m_indexFits && i < m_properties.size(); ++i)
-            m_indexFits = shape.idents[i] == m_properties[i]->Ident();
+        for (std::size_t i = 0; m_indexFits && i < m_properties.size(); ++i) {
+            const std::string& ident = m_properties[i]->Ident();
+            m_indexFits = &ident == shape.idents[i] || ident == *shape.idents[i];
+        }
         m_indexChecked = true;
     }
     return m_indexFits;
@@ -142,12 +182,11 @@ bool TVYRElement::FitsClassIndex() const {
 
 TVYRProperty* TVYRElement::FindProperty(std::string_view ident) const {
     if (FitsClassIndex()) {
+        // The index holds this element's idents, so what it finds needs no second comparison.
         auto it = m_shape->position.find(ident);
-        if (it == m_shape->position.end())
-            return nullptr;
-        TVYRProperty* p = m_properties[static_cast<std::size_t>(it->second)];
-        if (SameText(p->Ident(), ident))
-            return p;
+        return it == m_shape->position.end()
+                   ? nullptr
+                   : m_properties[static_cast<std::size_t>(it->second)];
     }
     for (TVYRProperty* p : m_properties)
         if (SameText(p->Ident(), ident))

@@ -7,6 +7,7 @@
 
 #include <pugixml.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -103,6 +104,10 @@ public:
     const std::vector<TVYRProperty*>& Properties() const { return m_properties; }
     // The arrays in registration order, with their names.
     const std::vector<std::pair<std::string, TVYRArray*>>& Arrays() const { return m_arrays; }
+    // The shared names of a new property: while the element is being made, those of the
+    // property made at the same place by the last element of its class when they are equal.
+    const SharedTexts<2>::Record& PropertyNames(std::string_view ident,
+                                                std::string_view caption) override;
     // The owning element: the tree parent, or the module of a row.
     TVYRElement* Parent() const { return m_parent; }
 
@@ -110,10 +115,11 @@ protected:
     explicit TVYRElement(TVYRElement* parent);
 
     // Makes room for as many properties and arrays as the last element of this class made, so
-    // that registering them costs one allocation each instead of a growing vector.
+    // that registering them costs one allocation each instead of a growing vector, and until
+    // RememberAsClass names new properties from what the last element of the class made.
     void ReserveAsClass();
     // Remembers how many properties and arrays this element made for the next of its class.
-    void RememberAsClass() const;
+    void RememberAsClass();
 
     // Writes properties and (for tree nodes) arrays into node.
     void WritePropertiesAndArrays(pugi::xml_node node, XmlFlags flags, bool withArrays);
@@ -125,7 +131,16 @@ protected:
 private:
     // What the elements of one class share; one per class, alive to the end of the process.
     struct ClassShape;
+    // The shared records of the names of the properties that the last element of a class made
+    // on this thread, in the order made.
+    using NameRecords = std::vector<const SharedTexts<2>::Record*>;
+    // What one thread keeps of a class.
+    struct ClassOnThread {
+        const ClassShape* shape;
+        NameRecords names;
+    };
     const ClassShape& Shape() const;
+    ClassOnThread& OnThread() const;
 
     // The properties without an Ident: owned, not registered.
     std::vector<std::unique_ptr<TVYRProperty>> m_unregistered;
@@ -136,6 +151,11 @@ private:
     // those the index was made from, in the same order.
     mutable bool m_indexChecked = false;
     mutable bool m_indexFits = false;
+    // How many properties were named while the element is being made.
+    std::uint32_t m_namesMade = 0;
+    // The names the last element of the class made on this thread, while this one is being
+    // made (between ReserveAsClass and RememberAsClass); null otherwise.
+    NameRecords* m_nameHints = nullptr;
     // The arrays with their names, owned (freed by ~TVYRElement).
     std::vector<std::pair<std::string, TVYRArray*>> m_arrays;
 };

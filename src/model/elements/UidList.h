@@ -1,10 +1,8 @@
 #pragma once
 
-#include "util/Text.h"
-
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -25,8 +23,17 @@ public:
     std::size_t size() const { return m_items.size(); }
 
 private:
+    // The slot that holds uid, or the empty slot where it goes.
+    std::size_t SlotOf(std::string_view uid, std::uint32_t hash) const;
+    // Doubles the slots, keeping every entry.
+    void Grow();
+
     std::vector<std::pair<std::string, TElement*>> m_items;
-    std::unordered_map<std::string, TElement*, CaseHash, CaseEqual> m_byKey;
+    // An open-addressing table of the first item of each UID, at most half full: each slot the
+    // item's number plus one (0 for an empty slot) in the low half and the UID's hash in the
+    // high half, so a look-up compares texts only where the hashes agree.
+    std::vector<std::uint64_t> m_slots;
+    std::size_t m_filled = 0;
 };
 
 } // namespace quillon

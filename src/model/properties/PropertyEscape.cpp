@@ -43,6 +43,9 @@ std::string EscapeValueText(std::string_view text) {
 }
 
 std::string UnescapeValueText(std::string_view text) {
+    // Most stored values (numbers, GUIDs, names) hold no escape at all.
+    if (text.find('\\') == std::string_view::npos)
+        return std::string(text);
     std::string out;
     out.reserve(text.size());
     std::size_t i = 0;

@@ -3,9 +3,11 @@
 #include "defaults/Defaults.h"
 #include "defaults/SchemeCodes.h"
 #include "model/properties/ChoiceList.h"
+#include "util/SharedText.h"
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace quillon {
 
@@ -30,6 +32,12 @@ public:
     // litre); the base answer is fallback.
     virtual long double GetConversionFactor(int kind, long double fallback) { return fallback; }
 
+    // The shared record of a new property's identifier and caption (SharedTexts<2>::Intern);
+    // an element may answer from what the last element of its class made.
+    virtual const SharedTexts<2>::Record& PropertyNames(std::string_view ident,
+                                                        std::string_view caption) {
+        return SharedTexts<2>::Intern({ident, caption});
+    }
     // Marks the element as changed since it was last saved.
     virtual void SetModified() = 0;
 

@@ -82,7 +82,9 @@ struct LinksChangeHash {
 } // namespace
 
 TVYRProperty::TVYRProperty(PropertyOwner* owner, std::string_view caption, std::string_view ident)
-    : m_names({ident, caption}), m_owner(owner) {
+    : m_names(owner ? SharedTexts<2>::OfInterned(owner->PropertyNames(ident, caption))
+                    : SharedTexts<2>({ident, caption})),
+      m_owner(owner) {
     static const SharedLinks none;
     m_links = reinterpret_cast<std::uintptr_t>(&none);
 }
@@ -331,7 +333,8 @@ bool TVYRProperty::ApplyNewDefaultFromString(std::string_view text, bool force, 
                                              bool hasDefault) {
     bool wasActual = !m_isDefault;
     m_hasDefault = hasDefault;
-    m_source = {NormalizeDefaultText(text), magnitude, detail};
+    std::string scratch;
+    m_source = {NormalizeDefaultText(text, scratch), magnitude, detail};
     m_referenceIndex = referenceIndex;
     ApplyDefaultText(LastDefaultText());
     if (force || m_isDefault)
