@@ -85,9 +85,10 @@ pugi::xml_node TDefMap::WriteToXml(pugi::xml_node parent) {
     return self;
 }
 
-std::string TDefMap::Cell(int row, int column) const {
+const std::string& TDefMap::Cell(int row, int column) const {
+    static const std::string none;
     if (row < 0 || row >= Count() || column < -1)
-        return {};
+        return none;
     // Modules read the same few cells of every chain's choices: each is cut out and unescaped
     // once for the rows it was read from.
     ForgetIfChanged();

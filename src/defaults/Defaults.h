@@ -113,7 +113,8 @@ public:
     int Count() const { return static_cast<int>(Rows.size()); }
 
     // Column -1 is the GUID, 0 the Item, k >= 1 sub-column k-1; empty outside the rows or fields.
-    std::string Cell(int row, int column) const;
+    // Held by the code list until its rows change.
+    const std::string& Cell(int row, int column) const;
 
     // "GUID" -> -1, "Item" -> 0, a sub-column -> its position + 1, unknown -> -2.
     int ColumnIndex(std::string_view name) const;

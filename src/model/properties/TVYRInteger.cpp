@@ -104,12 +104,14 @@ void TVYRInteger::ApplyDefaultText(std::string_view text) {
     m_default = TryParseInt32(text, value) ? value : CurrentDefault();
 }
 
-std::string TVYRInteger::NormalizeDefaultText(std::string_view text) const {
+std::string_view TVYRInteger::NormalizeDefaultText(std::string_view text,
+                                                   std::string& scratch) const {
     // Defaults files write some integers as "3.0"; they are remembered as "3".
     int value;
-    if (text.find('.') != std::string_view::npos && TryParseWholeNumber(text, value))
-        return std::to_string(value);
-    return std::string(text);
+    if (text.find('.') == std::string_view::npos || !TryParseWholeNumber(text, value))
+        return text;
+    scratch = std::to_string(value);
+    return scratch;
 }
 
 bool TVYRInteger::DefaultTextToVariant(std::string_view text, Variant& value) const {

@@ -37,7 +37,8 @@ public:
 protected:
     void ClearActualValue() override { m_value = 0; }
     void ApplyDefaultText(std::string_view text) override;
-    std::string NormalizeDefaultText(std::string_view text) const override;
+    std::string_view NormalizeDefaultText(std::string_view text,
+                                          std::string& scratch) const override;
     void CopyStoredDefaultToActual() override { m_value = m_default; }
     Variant GetCurrentDefaultVariant() const override { return CurrentDefault(); }
     bool DefaultTextToVariant(std::string_view text, Variant& value) const override;

@@ -56,7 +56,7 @@ void TVYRList::ApplyDefaultValue(std::string_view text, std::string_view magnitu
     SetDefaultSource(magnitude, detail, referenceIndex);
     long long row;
     TDefMap* map = CodeList();
-    std::string guid;
+    std::string_view guid;
     if (map && TryParseInt(text, row) && row >= 0 && row < map->Count())
         guid = map->Cell(static_cast<int>(row), -1);
     // Stored once, the GUID or nothing, and told by the text stored.
@@ -152,7 +152,8 @@ std::string TVYRList::ValueText() const {
 }
 
 bool TVYRList::IsNoneValue() const {
-    std::string text = ValueText();
+    TDefMap* map = CodeList();
+    std::string_view text = map ? std::string_view(map->Cell(RowOfValueIn(map), 0)) : "";
     return SameText(text, "-") || SameText(text, "Unknown") || SameText(text, "U/K");
 }
 

@@ -261,9 +261,12 @@ protected:
     // default when the text cannot be read.
     virtual void ApplyDefaultText(std::string_view text) = 0;
 
-    // The default text as it is remembered in LastDefaultText.
-    virtual std::string NormalizeDefaultText(std::string_view text) const {
-        return std::string(text);
+    // The default text as it is remembered in LastDefaultText: text itself, or a rewritten form
+    // held in scratch.
+    virtual std::string_view NormalizeDefaultText(std::string_view text,
+                                                  std::string& scratch) const {
+        (void)scratch;
+        return text;
     }
 
     // The actual value takes the stored default.
