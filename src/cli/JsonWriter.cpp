@@ -216,8 +216,17 @@ void JsonWriter::Float(double value) {
         Commit(std::copy_n(".0", 2, end));
     } else {
         // The digits of the JSON library the rest of the program reads and writes with, so
-        // that a number reads the same in every output.
-        Commit(nlohmann::detail::to_chars(at, at + 32, value));
+        // that a number reads the same in every output; found again when the value came lately.
+        std::uint64_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        FloatText& known = m_floatTexts[(bits * 0x9E3779B97F4A7C15ull) >> (64 - kFloatTextBits)];
+        if (known.length == 0 || known.bits != bits) {
+            char* end = nlohmann::detail::to_chars(known.text, known.text + sizeof known.text, value);
+            known.bits = bits;
+            known.length = static_cast<unsigned char>(end - known.text);
+        }
+        std::memcpy(at, known.text, known.length);
+        Commit(at + known.length);
     }
     AfterValue();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -79,6 +80,15 @@ private:
     void End(char bracket);
     void Flush();
 
+    // The text of a float written lately, found by the bits of its value: the figures of a year
+    // repeat from chain to chain (the same defaults in each), and their digits are the dearest
+    // part of the writing. A length of 0 marks a place not used yet.
+    struct FloatText {
+        std::uint64_t bits = 0;
+        unsigned char length = 0;
+        char text[31];
+    };
+
     Sink m_sink;
     // The text not yet handed to the sink is the first m_used bytes of m_buffer.
     std::string m_buffer;
@@ -87,6 +97,8 @@ private:
     // read and written faster than a bit).
     std::vector<unsigned char> m_levels;
     bool m_afterKey = false;
+    static constexpr int kFloatTextBits = 12;
+    std::vector<FloatText> m_floatTexts = std::vector<FloatText>(std::size_t{1} << kFloatTextBits);
 };
 
 } // namespace quillon::cli

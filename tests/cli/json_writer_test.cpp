@@ -171,6 +171,21 @@ TEST(JsonWriter, FloatsOfEveryMagnitudeMatchTheDump) {
     ASSERT_EQ(Streamed(list), Dumped(list));
 }
 
+TEST(JsonWriter, RepeatedFloatsMatchTheDump) {
+    // Floats that come again are written from what the writer keeps of them: more values than
+    // it keeps, in random order, so that each place is taken by many values in turn.
+    std::mt19937_64 random(256);
+    std::vector<double> pool;
+    for (int i = 0; i < 12000; ++i)
+        pool.push_back(std::uniform_real_distribution<double>(-1e6, 1e6)(random));
+    pool.push_back(0.0);
+    pool.push_back(-0.0);
+    Json list = Json::array();
+    for (int i = 0; i < 60000; ++i)
+        list.push_back(pool[random() % pool.size()]);
+    ASSERT_EQ(Streamed(list), Dumped(list));
+}
+
 TEST(JsonWriter, WholeFloatsMatchTheDump) {
     // Whole numbers take a shorter way than other floats: every one near a power of two or ten,
     // where the digits or the library's choice of form change, and many between.

@@ -57,6 +57,20 @@ std::size_t MixWords(std::initializer_list<std::uintptr_t> words, std::size_t ha
     return hash;
 }
 
+// Appends item to list unless it is listed already.
+template <class T> void AddOnce(std::vector<T>& list, const T& item) {
+    if (std::find(list.begin(), list.end(), item) == list.end())
+        list.push_back(item);
+}
+
+// A place as the word of a change, and back.
+std::uintptr_t PlaceWord(int place) {
+    return static_cast<std::uintptr_t>(static_cast<std::intptr_t>(place));
+}
+int WordPlace(std::uintptr_t word) {
+    return static_cast<int>(static_cast<std::intptr_t>(word));
+}
+
 struct LinksChangeHash {
     std::size_t operator()(const LinksChange& change) const {
         return MixWords({reinterpret_cast<std::uintptr_t>(change.from),
@@ -219,10 +233,9 @@ void TVYRProperty::SetHookInputs(TVYRProperty* source, std::string_view text) {
     SetSharedLinks(ChangedLinks(
         [](SharedLinks& links, std::uintptr_t text, std::uintptr_t position) {
             links.hookText = reinterpret_cast<const std::string*>(text);
-            links.hookSource = static_cast<int>(static_cast<std::intptr_t>(position));
+            links.hookSource = WordPlace(position);
         },
-        reinterpret_cast<std::uintptr_t>(&InternText(text)),
-        static_cast<std::uintptr_t>(static_cast<std::intptr_t>(position))));
+        reinterpret_cast<std::uintptr_t>(&InternText(text)), PlaceWord(position)));
 }
 
 TVYRProperty* TVYRProperty::HookSource() const {
@@ -430,19 +443,12 @@ void TVYRProperty::AddDependant(TVYRProperty* p) {
         return;
     int position = PositionInOwner(*p);
     if (position == kNoPosition) {
-        std::vector<TVYRProperty*>& dependants = EnsureOwnLinks().dependants;
-        if (std::find(dependants.begin(), dependants.end(), p) == dependants.end())
-            dependants.push_back(p);
+        AddOnce(EnsureOwnLinks().dependants, p);
         return;
     }
-    SetSharedLinks(ChangedLinks(
-        [](SharedLinks& links, std::uintptr_t position, std::uintptr_t) {
-            int place = static_cast<int>(static_cast<std::intptr_t>(position));
-            if (std::find(links.dependants.begin(), links.dependants.end(), place) ==
-                links.dependants.end())
-                links.dependants.push_back(place);
-        },
-        static_cast<std::uintptr_t>(static_cast<std::intptr_t>(position)), 0));
+    SetSharedLinks(ChangedLinks([](SharedLinks& links, std::uintptr_t place,
+                                   std::uintptr_t) { AddOnce(links.dependants, WordPlace(place)); },
+                                PlaceWord(position), 0));
 }
 
 void TVYRProperty::AddDependantArray(PropertyArray* array) {
@@ -450,19 +456,13 @@ void TVYRProperty::AddDependantArray(PropertyArray* array) {
         return;
     int position = PositionInOwner(*array);
     if (position == kNoPosition) {
-        std::vector<PropertyArray*>& arrays = EnsureOwnLinks().dependantArrays;
-        if (std::find(arrays.begin(), arrays.end(), array) == arrays.end())
-            arrays.push_back(array);
+        AddOnce(EnsureOwnLinks().dependantArrays, array);
         return;
     }
-    SetSharedLinks(ChangedLinks(
-        [](SharedLinks& links, std::uintptr_t position, std::uintptr_t) {
-            int place = static_cast<int>(static_cast<std::intptr_t>(position));
-            if (std::find(links.dependantArrays.begin(), links.dependantArrays.end(), place) ==
-                links.dependantArrays.end())
-                links.dependantArrays.push_back(place);
-        },
-        static_cast<std::uintptr_t>(static_cast<std::intptr_t>(position)), 0));
+    SetSharedLinks(
+        ChangedLinks([](SharedLinks& links, std::uintptr_t place,
+                        std::uintptr_t) { AddOnce(links.dependantArrays, WordPlace(place)); },
+                     PlaceWord(position), 0));
 }
 
 void TVYRProperty::AddSharedInput(const std::string& name, int property, int array) {
