@@ -169,26 +169,35 @@ LookupLineValue TDefLookup::LineValue(std::string_view line) {
     return out;
 }
 
-std::string TDefLookup::LookupText(TDefMaps& maps, const std::vector<std::string>& names,
-                                   const std::vector<std::string>& guids) const {
+const std::string& TDefLookup::LookupText(TDefMaps& maps, const std::vector<std::string>& names,
+                                          const std::vector<std::string>& guids) const {
+    static const std::string none;
     const std::size_t n = FilterLists.size();
     if (n == 0 || names.size() != n || guids.size() != n)
-        return {};
-    std::vector<int> k(n, -2);
+        return none;
+    // The rows of the keys, in place for the few code lists a table is keyed by.
+    std::array<int, 8> fewRows;
+    std::vector<int> manyRows;
+    int* k = fewRows.data();
+    if (n > fewRows.size()) {
+        manyRows.resize(n);
+        k = manyRows.data();
+    }
+    std::fill(k, k + n, -2);
     for (std::size_t i = 0; i < n; ++i) {
         auto it = std::find_if(FilterLists.begin(), FilterLists.end(),
                                [&](const std::string& f) { return SameText(f, names[i]); });
         if (it == FilterLists.end())
-            return {};
+            return none;
         auto p = static_cast<std::size_t>(it - FilterLists.begin());
         if (k[p] != -2)
-            return {};
+            return none;
         k[p] = maps.RowOfGuidIn(names[i], guids[i]);
     }
     std::string key = ";";
     for (std::size_t i = 0; i < n; ++i) {
         if (k[i] < 0)
-            return {};
+            return none;
         if (i > 0)
             key += ',';
         key += std::to_string(k[i]);
@@ -213,13 +222,12 @@ std::string TDefLookup::LookupText(TDefMaps& maps, const std::vector<std::string
             break;
         }
     }
-    m_found.emplace(std::move(key), value);
-    return value;
+    return m_found.emplace(std::move(key), std::move(value)).first->second;
 }
 
 bool TDefLookup::LookupFloat(TDefMaps& maps, const std::vector<std::string>& names,
                              const std::vector<std::string>& guids, long double& number) const {
-    std::string text = LookupText(maps, names, guids);
+    const std::string& text = LookupText(maps, names, guids);
     auto b = text.find_first_not_of(" \t");
     if (b == std::string::npos)
         return false;

@@ -178,9 +178,10 @@ public:
     pugi::xml_node WriteToXml(pugi::xml_node parent) override;
 
     // The value of the first line whose key holds exactly the rows of the guids in the code lists
-    // named (names in any order, each of FilterLists once); empty when nothing matches.
-    std::string LookupText(TDefMaps& maps, const std::vector<std::string>& names,
-                           const std::vector<std::string>& guids) const;
+    // named (names in any order, each of FilterLists once); empty when nothing matches. Held by
+    // the table until its lines change.
+    const std::string& LookupText(TDefMaps& maps, const std::vector<std::string>& names,
+                                  const std::vector<std::string>& guids) const;
 
     // LookupText read as a number ("." decimal separator); false when empty or not a number.
     bool LookupFloat(TDefMaps& maps, const std::vector<std::string>& names,

@@ -94,19 +94,30 @@ bool IsHydrogenFromElectricity(const std::string& fuel) {
     return fuel == "Compressed hydrogen - RFNBO" || fuel == "Liquid Hydrogen - RFNBO";
 }
 
+namespace {
+
+// The text of a value table where the table holds it; empty without a defaults version.
+std::string_view HeldLookupText(PropertyOwner& element, std::string_view lookup,
+                                const std::vector<std::string>& lists,
+                                const std::vector<std::string>& guids) {
+    TDefVersion* version = element.GetDefaultsVersion();
+    if (!version)
+        return {};
+    return version->Lookups().FindOrAddLookup(lookup)->LookupText(version->Maps(), lists, guids);
+}
+
+} // namespace
+
 long double LookupNumber(PropertyOwner& element, std::string_view lookup,
                          const std::vector<std::string>& lists,
                          const std::vector<std::string>& guids) {
-    return NumberOrZero(LookupText(element, lookup, lists, guids));
+    return NumberOrZero(HeldLookupText(element, lookup, lists, guids));
 }
 
 std::string LookupText(PropertyOwner& element, std::string_view lookup,
                        const std::vector<std::string>& lists,
                        const std::vector<std::string>& guids) {
-    TDefVersion* version = element.GetDefaultsVersion();
-    if (!version)
-        return {};
-    return version->Lookups().FindOrAddLookup(lookup)->LookupText(version->Maps(), lists, guids);
+    return std::string(HeldLookupText(element, lookup, lists, guids));
 }
 
 std::string ItemGuidByText(PropertyOwner& element, std::string_view list, std::string_view text) {

@@ -61,6 +61,8 @@ L2=|high</map>
 *,2=High
 1,2;2,3=low
 0,1=none</lookup>
+<lookup ident="Wide" FilterLists="Crops,Marks,Ties,Country,FuelTypeProduced,FeedstockType,NUTS2Region,convproduct,processType,Levels">1,2,3,0,1,4,2,0,1,2=wide
+1,2,3,0,1,4,2,0,1,1=narrow</lookup>
 </lookups>
 <modules>
 <module ident="Transport"><values ident="1"><prop ident="Distance">*,*,*=100</prop></values>
@@ -224,6 +226,19 @@ TEST_F(Lookup, LookupTextMatchesExactRowsWithNamesInEitherOrder) {
     EXPECT_FALSE(yield.LookupFloat(maps, names, {"f3", "n1"}, number)); // "n/a"
     EXPECT_FALSE(yield.LookupFloat(maps, names, {"f0", "n0"}, number)); // empty value
     EXPECT_FALSE(Table("NoSuchTable").LookupFloat(maps, names, {"f4", "n2"}, number));
+
+    // A table keyed by more code lists than are held in place answers alike.
+    std::vector<std::string> wideNames{"Crops",       "Marks",        "Ties",       "Country",
+                                       "FuelTypeProduced", "FeedstockType", "NUTS2Region",
+                                       "convproduct", "processType",  "Levels"};
+    std::vector<std::string> wideGuids{"O", "C", "k1", "GB", "BD", "f4", "n2", "cp0", "p1", "L2"};
+    EXPECT_EQ(Table("Wide").LookupText(maps, wideNames, wideGuids), "wide");
+    std::reverse(wideNames.begin(), wideNames.end());
+    std::reverse(wideGuids.begin(), wideGuids.end());
+    wideGuids.front() = "L1";
+    EXPECT_EQ(Table("Wide").LookupText(maps, wideNames, wideGuids), "narrow");
+    wideGuids.back() = "W";
+    EXPECT_EQ(Table("Wide").LookupText(maps, wideNames, wideGuids), "");
 
     // Answers already given follow changed lines.
     yield.Lines.AssignText("4,2=8\n1,1=2");

@@ -71,10 +71,11 @@ bool ApplyListDefault(TDefVersion& version, TVYRList& list, TDefProperty* entry,
     static const DefaultText kNone;
     const DefaultText& d = entry ? entry->FindDefault(list.Ident(), rows, 0) : kNone;
     long long row;
-    bool fromRow = TryParseInt(Trim(d.value), row);
+    bool fromRow = TryParseInt(TrimmedView(d.value), row);
     const TDefMap& codeList = list.CodeListIn(version);
     int guidRow = fromRow ? static_cast<int>(row) : codeList.DefaultChoiceRow(0, list.GetItemFilter());
-    std::string guid = guidRow < 0 ? std::string() : codeList.Cell(guidRow, -1);
+    // Read where the code list holds it (an empty text outside its rows).
+    const std::string& guid = codeList.Cell(guidRow, -1);
     int reference = static_cast<int>(ParseIntOr(d.reference, -1));
     bool wasActual = list.ApplyNewDefaultFromString(guid, force, reference, d.detail, d.magnitude,
                                                     fromRow && !guid.empty());
