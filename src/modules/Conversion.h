@@ -57,7 +57,10 @@ protected:
     // Creates the properties of the class that come before the shared ones.
     virtual void CreateClassProperties() {}
     // The kinds that may follow the plant.
-    virtual std::set<ElementKind> NextKinds() const { return {}; }
+    virtual const std::set<ElementKind>& NextKinds() const {
+        static const std::set<ElementKind> none;
+        return none;
+    }
     // The property whose actual data belong with the co-products (the plant yield).
     virtual TVYRProperty* YieldPairProperty() const;
     // True when the class's own inputs hold their defaults (for the all-default rule).
@@ -95,9 +98,11 @@ public:
 
 protected:
     void CreateClassProperties() override;
-    std::set<ElementKind> NextKinds() const override {
-        return {ElementKind::FeedstockTrans, ElementKind::LiquidFuelTrans, ElementKind::Conversion1,
-                ElementKind::Generic};
+    const std::set<ElementKind>& NextKinds() const override {
+        static const std::set<ElementKind> kinds{ElementKind::FeedstockTrans,
+                                                 ElementKind::LiquidFuelTrans,
+                                                 ElementKind::Conversion1, ElementKind::Generic};
+        return kinds;
     }
     std::string ClassInfoLines() const override;
 
@@ -114,8 +119,10 @@ public:
 
 protected:
     void CreateClassProperties() override;
-    std::set<ElementKind> NextKinds() const override {
-        return {ElementKind::LiquidFuelTrans, ElementKind::Generic};
+    const std::set<ElementKind>& NextKinds() const override {
+        static const std::set<ElementKind> kinds{ElementKind::LiquidFuelTrans,
+                                                 ElementKind::Generic};
+        return kinds;
     }
     bool ClassInputsDefault() const override;
     std::string ClassInfoLines() const override;
@@ -147,9 +154,11 @@ public:
 
 protected:
     void CreateClassProperties() override;
-    std::set<ElementKind> NextKinds() const override {
-        return {ElementKind::GaseousFuelTrans, ElementKind::Conversion1, ElementKind::Conversion3,
-                ElementKind::Generic};
+    const std::set<ElementKind>& NextKinds() const override {
+        static const std::set<ElementKind> kinds{ElementKind::GaseousFuelTrans,
+                                                 ElementKind::Conversion1, ElementKind::Conversion3,
+                                                 ElementKind::Generic};
+        return kinds;
     }
     bool ChemicalsCountForDefault() const override { return false; }
     std::string ClassInfoLines() const override;
@@ -172,8 +181,10 @@ public:
 
 protected:
     void CreateClassProperties() override;
-    std::set<ElementKind> NextKinds() const override {
-        return {ElementKind::LiquidFuelTrans, ElementKind::Generic};
+    const std::set<ElementKind>& NextKinds() const override {
+        static const std::set<ElementKind> kinds{ElementKind::LiquidFuelTrans,
+                                                 ElementKind::Generic};
+        return kinds;
     }
     TVYRProperty* YieldPairProperty() const override;
     bool ClassInputsDefault() const override;

@@ -50,7 +50,7 @@ void TElemTransport::LinkProperties() {
 }
 
 bool TElemTransport::CanLinkTo(const TElement* other) const {
-    std::set<ElementKind> kinds = NextKinds();
+    const std::set<ElementKind>& kinds = NextKinds();
     return TElement::CanLinkTo(other) && (kinds.empty() || kinds.count(other->GetKind()) > 0);
 }
 

@@ -50,7 +50,10 @@ protected:
     // Creates the properties of the class that come before the shared ones.
     virtual void CreateClassProperties() {}
     // The kinds that may follow the transport; empty for any.
-    virtual std::set<ElementKind> NextKinds() const { return {}; }
+    virtual const std::set<ElementKind>& NextKinds() const {
+        static const std::set<ElementKind> none;
+        return none;
+    }
     // True when the class counts as all default before methodology period 3.
     virtual bool DefaultBeforePeriod3(int period) const;
 
@@ -67,10 +70,12 @@ public:
     ElementKind GetKind() const override { return ElementKind::FeedstockTrans; }
 
 protected:
-    std::set<ElementKind> NextKinds() const override {
-        return {ElementKind::DryingStorage, ElementKind::FeedstockTrans, ElementKind::Conversion1,
-                ElementKind::Conversion2,   ElementKind::Conversion3,    ElementKind::BlendingDepot,
-                ElementKind::Generic};
+    const std::set<ElementKind>& NextKinds() const override {
+        static const std::set<ElementKind> kinds{
+            ElementKind::DryingStorage, ElementKind::FeedstockTrans, ElementKind::Conversion1,
+            ElementKind::Conversion2,   ElementKind::Conversion3,    ElementKind::BlendingDepot,
+            ElementKind::Generic};
+        return kinds;
     }
 };
 
@@ -86,10 +91,11 @@ public:
 
 protected:
     void CreateClassProperties() override;
-    std::set<ElementKind> NextKinds() const override {
-        return {ElementKind::LiquidFuelTrans, ElementKind::Conversion1,
-                ElementKind::ConversionETBE,  ElementKind::BlendingDepot,
-                ElementKind::FillingStation,  ElementKind::Generic};
+    const std::set<ElementKind>& NextKinds() const override {
+        static const std::set<ElementKind> kinds{
+            ElementKind::LiquidFuelTrans, ElementKind::Conversion1,    ElementKind::ConversionETBE,
+            ElementKind::BlendingDepot,   ElementKind::FillingStation, ElementKind::Generic};
+        return kinds;
     }
 
     TVYRfloatWithUnit* m_h2emissions = nullptr;
@@ -104,9 +110,11 @@ public:
 
 protected:
     void CreateClassProperties() override;
-    std::set<ElementKind> NextKinds() const override {
-        return {ElementKind::GaseousFuelTrans, ElementKind::Conversion3, ElementKind::BlendingDepot,
-                ElementKind::FillingStation, ElementKind::Generic};
+    const std::set<ElementKind>& NextKinds() const override {
+        static const std::set<ElementKind> kinds{
+            ElementKind::GaseousFuelTrans, ElementKind::Conversion3, ElementKind::BlendingDepot,
+            ElementKind::FillingStation, ElementKind::Generic};
+        return kinds;
     }
     bool DefaultBeforePeriod3(int period) const override;
 
