@@ -146,14 +146,14 @@ int TVYRList::RowOfValueIn(const TDefMap* map) const {
     return m_row;
 }
 
-std::string TVYRList::ValueText() const {
+const std::string& TVYRList::ValueText() const {
+    static const std::string none;
     TDefMap* map = CodeList();
-    return map ? map->Cell(RowOfValueIn(map), 0) : std::string();
+    return map ? map->Cell(RowOfValueIn(map), 0) : none;
 }
 
 bool TVYRList::IsNoneValue() const {
-    TDefMap* map = CodeList();
-    std::string_view text = map ? std::string_view(map->Cell(RowOfValueIn(map), 0)) : "";
+    const std::string& text = ValueText();
     return SameText(text, "-") || SameText(text, "Unknown") || SameText(text, "U/K");
 }
 

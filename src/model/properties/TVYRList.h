@@ -52,8 +52,9 @@ public:
     // The row of the current GUID, or -1.
     int RowOfValue() const;
 
-    // The Item text of the current GUID, empty when unknown.
-    std::string ValueText() const;
+    // The Item text of the current GUID, empty when unknown; held by the code list until its
+    // rows change.
+    const std::string& ValueText() const;
 
     // True when the Item text of the current GUID is "-", "Unknown" or "U/K" (any case).
     bool IsNoneValue() const;
