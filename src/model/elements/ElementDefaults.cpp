@@ -170,6 +170,7 @@ bool TElement::ApplyValueSet(TDefVersion& version, TDefValues& values, const Fil
 
     // Lists first, tables at once, plain properties after the lists.
     std::vector<std::pair<TVYRProperty*, TDefProperty*>> plain;
+    plain.reserve(static_cast<std::size_t>(values.Count()));
     for (int i = 0; i < values.Count(); ++i) {
         TDefProperty* entry = values.Property(i);
         int at = positionOf(i, *entry);
