@@ -15,30 +15,32 @@ TDefMap* TVYRList::CodeList() const {
 }
 
 TDefMap& TVYRList::CodeListIn(TDefVersion& version) const {
-    // Held while the version's code lists stay the same, instead of found by name each time;
-    // a property made since the class last found it takes it from the class, since every list
-    // of a class names the same code list. A version freed and another made in its place has
-    // code lists of another stamp.
-    const std::uint64_t stamp = version.Maps().ChildrenStamp();
-    if (m_codeList && m_codeListVersion == &version && m_codeListStamp == stamp)
-        return *m_codeList;
+    // Every list of a class names the same code list, so the class holds the one it last found
+    // while the version's code lists stay the same, instead of each list holding it or finding
+    // it by name each time. A version freed and another made in its place has code lists of
+    // another stamp.
     struct Found {
         const TDefVersion* version = nullptr;
         std::uint64_t stamp = 0;
         TDefMap* map = nullptr;
     };
+    thread_local const std::type_info* lastClass = nullptr;
+    thread_local Found* last = nullptr;
     thread_local std::unordered_map<const std::type_info*, Found> foundByClass;
-    Found& found = foundByClass[&typeid(*this)];
-    if (found.version != &version || found.stamp != stamp) {
+    const std::type_info* type = &typeid(*this);
+    if (type != lastClass) {
+        last = &foundByClass[type];
+        lastClass = type;
+    }
+    Found& found = *last;
+    const std::uint64_t stamp = version.Maps().ChildrenStamp();
+    if (found.version != &version || found.stamp != stamp || !found.map) {
         found.map = version.Maps().FindOrAddMap(GetMapIdent());
         found.version = &version;
         // Read after the look-up, which may have added the code list.
         found.stamp = version.Maps().ChildrenStamp();
     }
-    m_codeList = found.map;
-    m_codeListVersion = &version;
-    m_codeListStamp = found.stamp;
-    return *m_codeList;
+    return *found.map;
 }
 
 std::string TVYRList::GetDefaultValueAsString(const NumberFormat&) const {

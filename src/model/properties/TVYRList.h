@@ -90,10 +90,6 @@ private:
 
     // Few lists have their own filter: held apart, null without one.
     std::unique_ptr<ItemFilter> m_itemFilter;
-    // The code list last found, in m_codeListVersion while its code lists had m_codeListStamp.
-    mutable TDefMap* m_codeList = nullptr;
-    mutable const TDefVersion* m_codeListVersion = nullptr;
-    mutable std::uint64_t m_codeListStamp = 0;
     // The row of the value last asked for, valid while the code list holds the lines of
     // m_rowStamp (lines of equal stamps are equal) and the value is m_rowGuid; none is known
     // while m_rowGuid is empty (an empty value has no row and is not remembered).
