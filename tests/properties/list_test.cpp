@@ -213,3 +213,21 @@ TEST_F(ListTest, OwnItemFilterIsUsedWhenNoneIsGiven) {
     country.FillItems(list);
     EXPECT_FALSE(owner.lastItemFilter);
 }
+
+// Filters are held apart from their lists: a list gone takes its filter with it, so a list made
+// later in the same place starts without one, and each list keeps its own.
+TEST_F(ListTest, AnItemFilterLeavesWithItsList) {
+    auto filtered = std::make_unique<TvyrCountry>(&owner, "Country", "Country2");
+    filtered->SetItemFilter([](const TDefMap&, int row, const std::string&) { return row == 1; });
+    const void* place = filtered.get();
+    EXPECT_TRUE(filtered->GetItemFilter());
+    EXPECT_FALSE(country.GetItemFilter());
+    filtered.reset();
+    std::vector<std::unique_ptr<TvyrCountry>> later;
+    bool samePlace = false;
+    for (int i = 0; i < 64 && !samePlace; ++i) {
+        later.push_back(std::make_unique<TvyrCountry>(&owner, "Country", "Country3"));
+        samePlace = later.back().get() == place;
+        EXPECT_FALSE(later.back()->GetItemFilter());
+    }
+}

@@ -4,6 +4,8 @@
 #include "util/Error.h"
 #include "util/Text.h"
 
+#include <atomic>
+#include <mutex>
 #include <typeinfo>
 #include <unordered_map>
 
@@ -79,16 +81,55 @@ int TVYRList::FillItems(ChoiceList& list, const ItemFilter& filter) const {
     return Owner()->FillCodeList(*version, GetMapIdent(), filter ? filter : GetItemFilter(), list);
 }
 
+namespace {
+
+// The item filters of the few lists that have one of their own (the fuel chain's fuel type and
+// region), held apart so that every other list keeps no room for one. Never freed: a list may be
+// destroyed after static destruction has begun.
+struct OwnFilters {
+    std::mutex mutex;
+    std::unordered_map<const TVYRList*, ItemFilter> byList;
+    std::atomic<std::size_t> count{0};
+};
+
+OwnFilters& Filters() {
+    static OwnFilters* filters = new OwnFilters;
+    return *filters;
+}
+
+} // namespace
+
+TVYRList::~TVYRList() {
+    OwnFilters& filters = Filters();
+    if (filters.count.load(std::memory_order_acquire) == 0)
+        return;
+    std::lock_guard lock(filters.mutex);
+    if (filters.byList.erase(this))
+        filters.count.fetch_sub(1, std::memory_order_release);
+}
+
 void TVYRList::SetItemFilter(ItemFilter filter) {
-    if (m_itemFilter)
-        *m_itemFilter = std::move(filter);
-    else if (filter)
-        m_itemFilter = std::make_unique<ItemFilter>(std::move(filter));
+    OwnFilters& filters = Filters();
+    std::lock_guard lock(filters.mutex);
+    if (!filter) {
+        if (filters.byList.erase(this))
+            filters.count.fetch_sub(1, std::memory_order_release);
+        return;
+    }
+    auto [at, added] = filters.byList.try_emplace(this);
+    at->second = std::move(filter);
+    if (added)
+        filters.count.fetch_add(1, std::memory_order_release);
 }
 
 const ItemFilter& TVYRList::GetItemFilter() const {
     static const ItemFilter none;
-    return m_itemFilter ? *m_itemFilter : none;
+    OwnFilters& filters = Filters();
+    if (filters.count.load(std::memory_order_acquire) == 0)
+        return none;
+    std::lock_guard lock(filters.mutex);
+    auto at = filters.byList.find(this);
+    return at == filters.byList.end() ? none : at->second;
 }
 
 void TVYRList::SelectFirstItem() {

@@ -16,6 +16,7 @@ class TDefMap;
 class TVYRList : public TVYRString {
 public:
     using TVYRString::TVYRString;
+    ~TVYRList() override;
 
     TVYRList* AsList() override { return this; }
 
@@ -88,8 +89,6 @@ private:
     // The row of the current GUID in map (the code list), or -1.
     int RowOfValueIn(const TDefMap* map) const;
 
-    // Few lists have their own filter: held apart, null without one.
-    std::unique_ptr<ItemFilter> m_itemFilter;
     // The row of the value last asked for, valid while the code list holds the lines of
     // m_rowStamp (lines of equal stamps are equal) and the value is m_rowGuid; none is known
     // while m_rowGuid is empty (an empty value has no row and is not remembered).
