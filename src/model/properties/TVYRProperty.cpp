@@ -96,7 +96,8 @@ TVYRProperty::~TVYRProperty() {
 TVYRProperty::OwnLinks& TVYRProperty::EnsureOwnLinks() {
     if (OwnLinks* own = OwnLinksOrNull())
         return *own;
-    auto* own = new OwnLinks{&Links()};
+    auto* own = new OwnLinks;
+    own->shared = &Links();
     m_links = reinterpret_cast<std::uintptr_t>(own) | kOwnTag;
     return *own;
 }
@@ -190,35 +191,29 @@ std::vector<RelatedInput> TVYRProperty::RelatedInputs() const {
     return inputs;
 }
 
+template <auto Member, class Hook>
+void TVYRProperty::SetHook(Hook hook) {
+    // A captureless edit per member, so that the same change is known again by its edit.
+    LinksEdit edit = [](SharedLinks& links, std::uintptr_t word, std::uintptr_t) {
+        links.*Member = reinterpret_cast<Hook>(word);
+    };
+    SetSharedLinks(ChangedLinks(edit, reinterpret_cast<std::uintptr_t>(hook), 0));
+}
+
 void TVYRProperty::SetOnCalcDefault(CalcDefaultHook hook) {
-    SetSharedLinks(ChangedLinks(
-        [](SharedLinks& links, std::uintptr_t hook, std::uintptr_t) {
-            links.onCalcDefault = reinterpret_cast<CalcDefaultHook>(hook);
-        },
-        reinterpret_cast<std::uintptr_t>(hook), 0));
+    SetHook<&SharedLinks::onCalcDefault>(hook);
 }
 
 void TVYRProperty::SetOnCheckRelated(CheckRelatedHook hook) {
-    SetSharedLinks(ChangedLinks(
-        [](SharedLinks& links, std::uintptr_t hook, std::uintptr_t) {
-            links.onCheckRelated = reinterpret_cast<CheckRelatedHook>(hook);
-        },
-        reinterpret_cast<std::uintptr_t>(hook), 0));
+    SetHook<&SharedLinks::onCheckRelated>(hook);
 }
 
 void TVYRProperty::SetOnWarning(WarningHook hook) {
-    SetSharedLinks(
-        ChangedLinks([](SharedLinks& links, std::uintptr_t hook,
-                        std::uintptr_t) { links.onWarning = reinterpret_cast<WarningHook>(hook); },
-                     reinterpret_cast<std::uintptr_t>(hook), 0));
+    SetHook<&SharedLinks::onWarning>(hook);
 }
 
 void TVYRProperty::SetOnInfoPart(InfoPartHook hook) {
-    SetSharedLinks(ChangedLinks(
-        [](SharedLinks& links, std::uintptr_t hook, std::uintptr_t) {
-            links.onInfoPart = reinterpret_cast<InfoPartHook>(hook);
-        },
-        reinterpret_cast<std::uintptr_t>(hook), 0));
+    SetHook<&SharedLinks::onInfoPart>(hook);
 }
 
 void TVYRProperty::SetHookInputs(TVYRProperty* source, std::string_view text) {

@@ -334,7 +334,7 @@ private:
     // The links of a property whose owner keeps no places of its properties and tables: they
     // name the other objects themselves and so are the property's own.
     struct OwnLinks {
-        const SharedLinks* shared;
+        const SharedLinks* shared = nullptr;
         TVYRProperty* hookSource = nullptr;
         std::vector<TVYRProperty*> dependants;
         std::vector<PropertyArray*> dependantArrays;
@@ -369,6 +369,10 @@ private:
     // the same change of the same links was made before.
     const SharedLinks& ChangedLinks(LinksEdit edit, std::uintptr_t first,
                                     std::uintptr_t second) const;
+
+    // Makes the current shared links call hook in the place of the given member.
+    template <auto Member, class Hook>
+    void SetHook(Hook hook);
 
     // The position of a property of the same owner, kNoPosition when the owner keeps none.
     int PositionInOwner(const TVYRProperty& property) const;
