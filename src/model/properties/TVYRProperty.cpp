@@ -331,11 +331,32 @@ bool TVYRProperty::ApplyNewDefaultFromString(std::string_view text, bool force, 
     std::string scratch;
     m_source = {NormalizeDefaultText(text, scratch), magnitude, detail};
     m_referenceIndex = referenceIndex;
+    TakeAppliedDefault(force);
+    return wasActual;
+}
+
+bool TVYRProperty::ApplyFoundDefault(std::string_view text, const FoundDefault& found, bool force,
+                                     bool hasDefault) {
+    bool wasActual = !m_isDefault;
+    m_hasDefault = hasDefault;
+    std::string scratch;
+    std::string_view applied = NormalizeDefaultText(text, scratch);
+    // The found default's magnitude and detail stay its own while it lives: only the value
+    // text, which a list takes from its code list, tells whether the kept copy still fits.
+    const SharedTexts<3>::Record*& source = found.source;
+    if (!source || (*source)[kLastText] != applied)
+        source = &SharedTexts<3>::Intern({applied, found.magnitude, found.detail});
+    m_source = SharedTexts<3>::OfInterned(*source);
+    m_referenceIndex = found.referenceIndex;
+    TakeAppliedDefault(force);
+    return wasActual;
+}
+
+void TVYRProperty::TakeAppliedDefault(bool force) {
     ApplyDefaultText(LastDefaultText());
     if (force || m_isDefault)
         MakeDefault();
     NotifyDependants();
-    return wasActual;
 }
 
 bool TVYRProperty::LookupDefaultValue(Variant& value) const {
