@@ -1,4 +1,5 @@
 #include "FakeOwner.h"
+#include "defaults/Defaults.h"
 #include "model/properties/TVYRBoolean.h"
 #include "model/properties/TVYRInteger.h"
 #include "model/properties/TVYRString.h"
@@ -51,6 +52,39 @@ TEST(NewDefaults, ActualValuesSurviveUnlessForced) {
     p.ApplyNewDefaultFromString("n/a", true, -1, "", "", false);
     EXPECT_EQ(7.6L, p.GetValueAsFloat());
     EXPECT_FALSE(p.HasDefault());
+}
+
+TEST(NewDefaults, AFoundDefaultKeepsItsSourceWhileItsValueTextIsTheOneApplied) {
+    // One found default applied to several properties: a list takes what its row names in its
+    // own code list, an integer its rewritten text, so the kept source must follow the text.
+    FakeOwner owner;
+    const FoundDefault found(DefaultText{"7.4", "T", "2", "wheat"});
+    TVYRfloat a(&owner, "Yield", "CropYield", 3);
+    TVYRfloat b(&owner, "Yield", "CropYield", 3);
+    TVYRInteger i(&owner, "Count", "Count");
+    struct Case {
+        const char* trace;
+        TVYRProperty* property;
+        const char* text;
+        const char* last;
+    } cases[] = {
+        {"first use", &a, "7.4", "7.4"},
+        {"another text", &b, "7.5", "7.5"},
+        {"rewritten text", &i, "3.0", "3"},
+        {"the first text again", &a, "7.4", "7.4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.trace);
+        EXPECT_FALSE(c.property->ApplyFoundDefault(c.text, found, true, true));
+        EXPECT_EQ(c.last, c.property->LastDefaultText());
+        EXPECT_EQ("T", c.property->Magnitude());
+        EXPECT_EQ("wheat", c.property->DefaultDetail());
+        EXPECT_EQ(2, c.property->ReferenceIndex());
+        EXPECT_TRUE(c.property->IsDefault());
+    }
+    EXPECT_EQ(7.4L, a.GetValueAsFloat());
+    EXPECT_EQ(7.5L, b.GetValueAsFloat());
+    EXPECT_EQ(3, i.Value());
 }
 
 TEST(NewDefaults, TextsAreReadByType) {

@@ -15,6 +15,7 @@
 
 namespace quillon {
 
+struct FoundDefault;
 class PropertyArray;
 class PropertyOwner;
 class TVYRList;
@@ -115,6 +116,13 @@ public:
     virtual bool ApplyNewDefaultFromString(std::string_view text, bool force, int referenceIndex,
                                            std::string_view detail, std::string_view magnitude,
                                            bool hasDefault);
+
+    // ApplyNewDefaultFromString for text (the found value itself, or what it names) with the
+    // reference number, magnitude and detail of a default the defaults document keeps: the
+    // shared copy of the source texts is kept in found, so that every property taking it pays
+    // for it once.
+    bool ApplyFoundDefault(std::string_view text, const FoundDefault& found, bool force,
+                           bool hasDefault);
 
     // The stored default takes the current default.
     virtual void RefreshStoredDefault() = 0;
@@ -394,6 +402,10 @@ private:
 
     bool CommonWarning(std::string& text) const;
     bool CollectWarning(std::string& text) const;
+
+    // The end of applying a new default whose source texts are held: the stored default reads
+    // the text, a default property (or force) becomes default, and dependants are told.
+    void TakeAppliedDefault(bool force);
 
     // The places of the texts in m_source.
     static constexpr std::size_t kLastText = 0, kMagnitude = 1, kDetail = 2;
