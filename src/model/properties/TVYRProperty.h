@@ -3,6 +3,7 @@
 #include "model/properties/ModelChanges.h"
 #include "model/properties/NumberFormat.h"
 #include "model/properties/Variant.h"
+#include "util/ObjectPool.h"
 #include "util/SharedText.h"
 
 #include <pugixml.hpp>
@@ -51,6 +52,12 @@ public:
     virtual ~TVYRProperty();
     TVYRProperty(const TVYRProperty&) = delete;
     TVYRProperty& operator=(const TVYRProperty&) = delete;
+
+    // Properties live in the model's storage; delete frees the block by the object's own size.
+    static void* operator new(std::size_t size) { return ModelStorage::Allocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept {
+        ModelStorage::Free(block, size);
+    }
 
     // The current default as display text.
     virtual std::string GetDefaultValueAsString(const NumberFormat& format) const = 0;
