@@ -45,6 +45,20 @@ struct DefaultText {
     std::string detail;
 };
 
+// A default as TDefProperty::FindDefault keeps it: its texts, what they give that every
+// property taking it would read again (the reference number; whether the value is a row number,
+// and which), and a slot where the property that applies it keeps the shared copy of its source
+// texts (TVYRProperty::ApplyFoundDefault). It lives as long as the property's lines and columns
+// stay the same, and the slot is only used while its value text is the one applied.
+struct FoundDefault : DefaultText {
+    FoundDefault() = default;
+    explicit FoundDefault(DefaultText texts);
+    int referenceIndex = -1;
+    bool valueIsRow = false;
+    long long valueRow = 0;
+    mutable const std::array<std::string, 3>* source = nullptr;
+};
+
 // The value part of a value-table line: the value, the reference number (-1 when absent) and
 // the detail.
 struct LookupLineValue {
@@ -116,6 +130,10 @@ public:
     // Held by the code list until its rows change.
     const std::string& Cell(int row, int column) const;
 
+    // Cell read as a number, blanks at both ends ignored; 0 when it is not a number. Each cell
+    // is read once for the rows it was read from.
+    long double NumberCell(int row, int column) const;
+
     // "GUID" -> -1, "Item" -> 0, a sub-column -> its position + 1, unknown -> -2.
     int ColumnIndex(std::string_view name) const;
 
@@ -153,13 +171,14 @@ private:
     std::string CutCell(int row, int column) const;
 
     // Derived from the rows of stamp m_derivedStamp: the first row of each GUID (without regard to
-    // case), the default choice row of each column with every row offered, and the cells read,
-    // by row and column.
+    // case), the default choice row of each column with every row offered, and the cells read
+    // as texts and as numbers, by row and column.
     mutable std::uint64_t m_derivedStamp = 0;
     mutable std::unordered_map<std::string, int, CaseHash, CaseEqual> m_rowOfGuid;
     mutable RecentFinds<int> m_recentRows;
     mutable std::unordered_map<int, int> m_defaultChoiceRow;
     mutable std::unordered_map<std::uint64_t, std::string> m_cells;
+    mutable std::unordered_map<std::uint64_t, long double> m_numbers;
     // The column indexes of the names asked for (as asked), for the sub-columns of stamp
     // m_columnsStamp.
     mutable std::uint64_t m_columnsStamp = 0;
@@ -248,8 +267,8 @@ public:
     DefaultText LookupDefault(std::string_view columnName, const FilterRows& rows,
                               int valueRow) const;
     // The same, kept by the property: valid until the next change of its lines or columns.
-    const DefaultText& FindDefault(std::string_view columnName, const FilterRows& rows,
-                                   int valueRow) const;
+    const FoundDefault& FindDefault(std::string_view columnName, const FilterRows& rows,
+                                    int valueRow) const;
 
     // The key of line i; empty outside the lines.
     std::string LineKey(int i) const;
@@ -286,7 +305,7 @@ private:
     mutable std::uint64_t m_foundStamp = 0;
     mutable bool m_foundHasColumns = false;
     mutable std::uint64_t m_foundColumns = 0;
-    mutable std::unordered_map<FoundKey, DefaultText, FoundKeyHash> m_found;
+    mutable std::unordered_map<FoundKey, FoundDefault, FoundKeyHash> m_found;
     // The position of each column name asked for (as asked; -1 for none), for the columns of
     // stamp m_foundColumns.
     mutable std::vector<std::pair<std::string, int>> m_columnOfName;

@@ -326,13 +326,19 @@ bool TElemFuelChain2::AllowsFirstModule(ElementKind kind) const {
 
 bool TElemFuelChain::LoadPropertiesFromXml(const pugi::xml_node& node, XmlFlags flags) {
     bool result = TElement::LoadPropertiesFromXml(node, flags);
-    auto hasAttribute = [&node](std::string_view name) {
-        for (pugi::xml_attribute a : node.attributes())
-            if (SameText(a.name(), name))
-                return true;
-        return false;
-    };
-    if (!hasAttribute("PlantInOp") && hasAttribute("PlantInOp2008")) {
+    // A file of before the plant's start date was asked for tells only whether the plant ran in
+    // 2008; both names are looked for in one pass over the attributes.
+    bool plantInOp = false, plantInOp2008 = false;
+    for (pugi::xml_attribute a : node.attributes()) {
+        std::string_view name = a.name();
+        // A name that starts with a single-byte letter other than "p" is neither.
+        auto first = static_cast<unsigned char>(name.empty() ? 0 : name[0]);
+        if (first < 0x80 && (first | 0x20) != 'p')
+            continue;
+        plantInOp = plantInOp || SameText(name, "PlantInOp");
+        plantInOp2008 = plantInOp2008 || SameText(name, "PlantInOp2008");
+    }
+    if (!plantInOp && plantInOp2008) {
         const char* guid = kPlantNoDateGuid;
         if (m_plantInOp2008->IsState(1))
             guid = kPlantNotInOpGuid;

@@ -196,11 +196,16 @@ pugi::xml_attribute AttrNoCase(const pugi::xml_node& node, std::string_view name
     return {};
 }
 
-std::string AttrText(const pugi::xml_node& node, std::string_view name, std::string_view fallback) {
+std::string_view AttrView(const pugi::xml_node& node, std::string_view name,
+                          std::string_view fallback) {
     pugi::xml_attribute a = node.attribute(std::string(name).c_str());
     if (!a)
         a = AttrNoCase(node, name);
-    return a ? std::string(a.value()) : std::string(fallback);
+    return a ? std::string_view(a.value()) : fallback;
+}
+
+std::string AttrText(const pugi::xml_node& node, std::string_view name, std::string_view fallback) {
+    return std::string(AttrView(node, name, fallback));
 }
 
 int AttrInt(const pugi::xml_node& node, std::string_view name, int fallback) {

@@ -52,6 +52,11 @@ pugi::xml_attribute AttrNoCase(const pugi::xml_node& node, std::string_view name
 std::string AttrText(const pugi::xml_node& node, std::string_view name,
                      std::string_view fallback = {});
 
+// The value of an attribute found without regard to letter case, or the fallback, where the
+// document holds it: valid while the document lives and the attribute is not changed.
+std::string_view AttrView(const pugi::xml_node& node, std::string_view name,
+                          std::string_view fallback = {});
+
 // An integer attribute (found without regard to case); the fallback when absent, not an integer or
 // outside the 32-bit range.
 int AttrInt(const pugi::xml_node& node, std::string_view name, int fallback);

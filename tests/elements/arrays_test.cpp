@@ -344,6 +344,69 @@ TEST_F(Defaults, TextsChangedInPlaceGiveTheirNewRows) {
     EXPECT_EQ(second->fertilisers->GetCellText(1, "FertAmount", true), "40");
 }
 
+namespace {
+
+// A fertiliser row whose note defaults to its type and amount, counting the hook's calls.
+class NotedFertiliser : public TvyrFertiliser {
+public:
+    NotedFertiliser(const RowClassInfo& info, TVYRElement* owner) : TvyrFertiliser(info, owner) {}
+    void CreateProperties() override {
+        type = Add<TVYRString>("Type", "FertType");
+        amount = Add<TVYRfloat>("Amount", "FertAmount", 3);
+        note = Add<TVYRString>("Note", "FertNote");
+    }
+    void LinkProperties() override {
+        note->SetOnCalcDefault([](const TVYRProperty& p) -> Variant {
+            ++calls;
+            const auto& row = OwnerAs<NotedFertiliser>(p);
+            return row.type->Text() + " " + row.amount->GetXmlText();
+        });
+        type->AddDependant(note);
+        amount->AddDependant(note);
+    }
+    static inline int calls = 0;
+    TVYRString* type = nullptr;
+    TVYRfloat* amount = nullptr;
+    TVYRString* note = nullptr;
+};
+
+} // namespace
+
+TEST_F(Defaults, DependantsTakeTheDefaultsOfAllTheirInputsOnceEach) {
+    // The module's note reads its fuel (a list) and its yield (a plain property): applied one
+    // after the other, the note is refreshed once, after both.
+    static int moduleCalls = 0;
+    crop->note->SetOnCalcDefault([](const TVYRProperty& p) -> Variant {
+        ++moduleCalls;
+        auto& module = OwnerAs<TestModule>(p);
+        return module.fuel->GetValueAsString({}) + " " + module.yield->GetXmlText();
+    });
+    crop->fuel->AddDependant(crop->note);
+    crop->yield->AddDependant(crop->note);
+    RowClassInfo& info = *FindRowClass("Fertiliser");
+    auto testRows = info.create;
+    info.create = [](TVYRElement* owner) {
+        return std::make_unique<NotedFertiliser>(*FindRowClass("Fertiliser"), owner);
+    };
+    NotedFertiliser::calls = 0;
+    crop->ApplyDefaults(false);
+    info.create = testRows;
+
+    EXPECT_EQ(VariantToString(crop->note->GetStoredDefault()), "U 7.5");
+    EXPECT_EQ(moduleCalls, 1);
+    ASSERT_EQ(crop->fertilisers->Count(), 2);
+    auto& row = static_cast<NotedFertiliser&>(*crop->fertilisers->Row(1));
+    EXPECT_EQ(VariantToString(row.note->GetStoredDefault()), "P 40");
+    EXPECT_EQ(NotedFertiliser::calls, 2);
+
+    // An edit outside the application of defaults refreshes at once.
+    crop->yield->SetValueAsFloat(8);
+    EXPECT_EQ(VariantToString(crop->note->GetStoredDefault()), "U 8");
+    row.amount->SetValueAsFloat(41);
+    EXPECT_EQ(VariantToString(row.note->GetStoredDefault()), "P 41");
+    crop->note->SetOnCalcDefault(nullptr);
+}
+
 TEST(RowClasses, AreFoundByElementNameWithoutRegardToCase) {
     RowClassInfo* fertiliser = FindRowClass("Fertiliser");
     ASSERT_NE(fertiliser, nullptr);

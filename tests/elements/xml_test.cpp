@@ -254,3 +254,74 @@ TEST(UidListTest, FindsTheFirstElementOfEachUidWithoutRegardToCase) {
     EXPECT_EQ(list.Find("guid-7-ab"), nullptr);
     EXPECT_EQ(UidList().Find("guid-1-abc"), nullptr);
 }
+
+TEST(ElementXml, EachStoredNameReachesItsPropertyWhateverTheElementsBeforeListed) {
+    // One element after another of the same class, so that each reads what the ones before
+    // listed in another order, spelling or set of names.
+    struct Case {
+        const char* what;
+        const char* xml;
+        const char* note;    // "" when left default
+        const char* caption; // "" when left default
+        long double yield;   // -1 when left default
+    };
+    const Case cases[] = {
+        {"class order", "<CropProduction1 UID=\"u\" CropYield=\"1.5\" Note=\"a\" Caption=\"c1\"/>",
+         "a", "c1", 1.5L},
+        {"the same names again", "<CropProduction1 UID=\"u\" CropYield=\"2\" Note=\"b\" Caption=\"c2\"/>",
+         "b", "c2", 2},
+        {"reversed", "<CropProduction1 Caption=\"c3\" Note=\"c\" CropYield=\"3.5\" UID=\"u\"/>", "c",
+         "c3", 3.5L},
+        {"one left out", "<CropProduction1 UID=\"u\" CropYield=\"4\" Caption=\"c4\"/>", "", "c4", 4},
+        {"unknown names between", "<CropProduction1 Bogus=\"1\" Note=\"d\" Other=\"x\" CropYield=\"5\"/>",
+         "d", "", 5},
+        {"unknown names where known ones stood",
+         "<CropProduction1 Bogus=\"1\" Other=\"d\" Caption=\"c6\"/>", "", "c6", -1},
+        {"other letter case", "<CropProduction1 cropyield=\"7\" NOTE=\"e\" caption=\"c7\"/>", "e", "c7",
+         7},
+        {"class spelling after the other case",
+         "<CropProduction1 CropYield=\"8\" Note=\"f\" Caption=\"c8\"/>", "f", "c8", 8},
+        {"repeated: the last value counts",
+         "<CropProduction1 Note=\"g\"><prop><Note>h</Note><CropYield>9</CropYield>"
+         "<note>i</note></prop></CropProduction1>",
+         "i", "", 9},
+        {"children in another order",
+         "<CropProduction1><prop><Caption>c10</Caption><Bogus>1</Bogus><Note>j</Note></prop>"
+         "</CropProduction1>",
+         "j", "c10", -1},
+    };
+    RegisterTestClasses();
+    auto root = TElement::CreateRoot<TElement>(DefaultsMode::None);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pugi::xml_document doc;
+        ParseXmlText(c.xml, doc);
+        auto* m = TElement::CreateIn<TestModule>(*root, DefaultsMode::None);
+        m->LoadPropertiesFromXml(doc.document_element(), 0);
+        EXPECT_EQ(m->note->Text(), c.note);
+        EXPECT_EQ(m->note->IsDefault(), *c.note == '\0');
+        EXPECT_EQ(m->CaptionProperty().IsDefault(), *c.caption == '\0');
+        if (*c.caption) {
+            EXPECT_EQ(m->CaptionProperty().Text(), c.caption);
+        }
+        EXPECT_EQ(m->yield->IsDefault(), c.yield < 0);
+        if (c.yield >= 0) {
+            EXPECT_EQ(m->yield->Value(), c.yield);
+        }
+    }
+
+    // An element of the class that made a property more finds it by its own properties, also
+    // where the elements before found nothing by that name.
+    pugi::xml_document doc;
+    ParseXmlText("<CropProduction1 Bogus=\"k\" Other=\"x\" Caption=\"c11\"/>", doc);
+    auto* extended = TElement::CreateIn<TestModule>(*root, DefaultsMode::None);
+    auto* bogus = extended->Add<TVYRString>("Bogus", "Bogus");
+    extended->LoadPropertiesFromXml(doc.document_element(), 0);
+    EXPECT_EQ(bogus->Text(), "k");
+    EXPECT_EQ(extended->CaptionProperty().Text(), "c11");
+    // And the next element of the plain class still finds nothing by it.
+    auto* plain = TElement::CreateIn<TestModule>(*root, DefaultsMode::None);
+    plain->LoadPropertiesFromXml(doc.document_element(), 0);
+    EXPECT_EQ(plain->FindProperty("Bogus"), nullptr);
+    EXPECT_EQ(plain->CaptionProperty().Text(), "c11");
+}

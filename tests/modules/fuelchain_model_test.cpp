@@ -180,6 +180,9 @@ TEST_F(FuelChainTest, OlderFilesPlantAnswerBecomesThePlantDate) {
         {R"(PlantInOp2008="1")", "2B6BA6A0-6F59-4A7B-BBD7-F1DEE0587EDA"},
         {R"(PlantInOp2008="2")", "DCFCF8F2-6282-46DB-98D7-1AD85233DAE1"},
         {R"(PlantInOp2008="2" PlantInOp="PL-4")", "PL-4"},
+        // Names are matched without regard to case, wherever they stand.
+        {R"(Caption="c" plantinop2008="1")", "2B6BA6A0-6F59-4A7B-BBD7-F1DEE0587EDA"},
+        {R"(plantInOp="PL-5" Caption="c" PLANTINOP2008="1")", "PL-5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.attributes);

@@ -178,6 +178,7 @@ void TArrayElement::ApplyDefaultRow(std::span<const std::string_view> columnName
     auto at = [](std::span<const std::string_view> v, std::size_t i) {
         return i < v.size() ? v[i] : std::string_view();
     };
+    DependantRefreshScope refreshes; // each dependant once, after all of the row's cells
     std::optional<CellPlan> own;
     if (!plan || !plan->Fits(*this))
         plan = &own.emplace(*this, columnNames);

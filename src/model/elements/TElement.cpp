@@ -346,11 +346,11 @@ pugi::xml_node TElement::SaveToXml(pugi::xml_node parent, XmlFlags flags,
 
 bool TElement::LoadFromXml(const pugi::xml_node& node, XmlFlags flags, UidList* uidMap) {
     LoadPropertiesFromXml(node, flags);
-    std::string stored = AttrText(node, "UID");
+    std::string_view stored = AttrView(node, "UID");
     if (uidMap)
         uidMap->Add(stored, this);
     else if (!stored.empty())
-        m_uid = std::move(stored);
+        m_uid = stored;
     // An element made for reading takes its UID from the file; it makes one only when the file
     // gives none or the element is a copy (a paste) that must not share the stored one.
     if (m_uid.empty())

@@ -77,7 +77,7 @@ void TVYRElement::ReserveAsClass() {
     ClassOnThread& mine = OnThread();
     m_shape = mine.shape;
     m_indexChecked = false;
-    m_nameHints = &mine.names;
+    m_slots = &mine.places;
     m_namesMade = 0;
     m_properties.reserve(m_shape->properties.load(std::memory_order_relaxed));
     m_arrays.reserve(m_shape->arrays.load(std::memory_order_relaxed));
@@ -87,20 +87,20 @@ void TVYRElement::RememberAsClass() {
     auto& shape = const_cast<ClassShape&>(Shape());
     shape.properties.store(m_properties.size(), std::memory_order_relaxed);
     shape.arrays.store(m_arrays.size(), std::memory_order_relaxed);
-    // The hints belong to this thread: a property made later, maybe elsewhere, is named anew.
-    m_nameHints = nullptr;
+    // The slots belong to this thread: a property made later, maybe elsewhere, is named anew.
+    m_slots = nullptr;
 }
 
 const SharedTexts<2>::Record& TVYRElement::PropertyNames(std::string_view ident,
                                                           std::string_view caption) {
-    if (!m_nameHints)
+    if (!m_slots)
         return SharedTexts<2>::Intern({ident, caption});
     // Elements of a class make the same properties in the same order, so the record at this
     // place mostly holds these names already; a different one takes the place.
-    NameRecords& hints = *m_nameHints;
+    Slots& places = *m_slots;
     std::size_t at = m_namesMade++;
-    if (at < hints.size()) {
-        const SharedTexts<2>::Record& hint = *hints[at];
+    if (at < places.size()) {
+        const SharedTexts<2>::Record& hint = *places[at].names;
         auto same = [](const std::string& held, std::string_view text) {
             return held.size() == text.size() &&
                    std::memcmp(held.data(), text.data(), text.size()) == 0;
@@ -108,11 +108,17 @@ const SharedTexts<2>::Record& TVYRElement::PropertyNames(std::string_view ident,
         if (same(hint[0], ident) && same(hint[1], caption))
             return hint;
     } else {
-        hints.resize(at + 1);
+        places.resize(at + 1);
     }
     const SharedTexts<2>::Record& record = SharedTexts<2>::Intern({ident, caption});
-    hints[at] = &record;
+    places[at].names = &record;
     return record;
+}
+
+PropertySlot* TVYRElement::SlotOfNamedProperty() {
+    if (!m_slots || m_namesMade == 0)
+        return nullptr;
+    return &(*m_slots)[m_namesMade - 1];
 }
 
 TVYRProperty* TVYRElement::AddProperty(std::unique_ptr<TVYRProperty> property) {
@@ -295,9 +301,81 @@ void ReadStoredValue(const TVYRElement& element, TVYRProperty& property, std::st
 
 } // namespace
 
+namespace {
+
+// The names that the last element of a class read from its file, in the order read, each with
+// the place of the property it named (-1 for none): the next element of the class mostly lists
+// the same names in the same order, so a name costs one comparison instead of a look-up.
+// Only elements that fit their class's index use them, and in those a name finds the property
+// at the same place whichever element looks it up; the names therefore never go stale.
+class StoredNames {
+public:
+    // What a name of the file finds in element, with the names remembered for its class.
+    class Reader {
+    public:
+        explicit Reader(const TVYRElement& element)
+            : m_element(element), m_names(element.FitsClassIndex() ? &Of(element) : nullptr) {}
+
+        TVYRProperty* Find(const char* name) {
+            if (!m_names)
+                return m_element.FindProperty(name);
+            std::vector<Entry>& names = m_names->m_entries;
+            // The name at this place, else one of the next few (a property the file leaves out).
+            for (std::size_t at = m_next; at < names.size() && at < m_next + kLookAhead; ++at) {
+                if (std::strcmp(names[at].name.c_str(), name) == 0) {
+                    m_next = at + 1;
+                    return PropertyAt(names[at].position);
+                }
+            }
+            TVYRProperty* found = m_element.FindProperty(name);
+            int position = -1;
+            if (found) {
+                const auto& properties = m_element.Properties();
+                position = static_cast<int>(
+                    std::find(properties.begin(), properties.end(), found) - properties.begin());
+            }
+            if (m_next < names.size())
+                names[m_next] = Entry{name, position};
+            else
+                names.push_back(Entry{name, position});
+            ++m_next;
+            return found;
+        }
+
+    private:
+        static constexpr std::size_t kLookAhead = 3;
+
+        TVYRProperty* PropertyAt(int position) const {
+            return position < 0 ? nullptr
+                                : m_element.Properties()[static_cast<std::size_t>(position)];
+        }
+
+        const TVYRElement& m_element;
+        StoredNames* m_names;
+        std::size_t m_next = 0;
+    };
+
+private:
+    struct Entry {
+        std::string name;
+        int position;
+    };
+
+    // The names of the element's class on this thread.
+    static StoredNames& Of(const TVYRElement& element) {
+        thread_local std::unordered_map<const std::type_info*, StoredNames> classes;
+        return classes[&typeid(element)];
+    }
+
+    std::vector<Entry> m_entries;
+};
+
+} // namespace
+
 bool TVYRElement::LoadPropertiesFromXml(const pugi::xml_node& node, XmlFlags flags) {
+    StoredNames::Reader names(*this);
     for (pugi::xml_attribute a : node.attributes())
-        if (TVYRProperty* p = FindProperty(a.name()))
+        if (TVYRProperty* p = names.Find(a.name()))
             ReadStoredValue(*this, *p, a.value());
     pugi::xml_node prop = node.child("prop");
     if (!prop)
@@ -305,7 +383,7 @@ bool TVYRElement::LoadPropertiesFromXml(const pugi::xml_node& node, XmlFlags fla
     for (pugi::xml_node child : prop.children()) {
         if (child.type() != pugi::node_element)
             continue;
-        if (TVYRProperty* p = FindProperty(child.name()))
+        if (TVYRProperty* p = names.Find(child.name()))
             ReadStoredValue(*this, *p, child.text().get());
         else if (TVYRArray* array = GetRowClass() ? nullptr : FindArray(child.name()))
             ReadArray(*array, child, flags);

@@ -7,6 +7,7 @@
 #include "util/Text.h"
 
 #include <algorithm>
+#include <exception>
 #include <mutex>
 #include <typeinfo>
 #include <unordered_map>
@@ -79,7 +80,47 @@ struct LinksChangeHash {
     }
 };
 
+// The dependants of this thread that wait for their refresh while a DependantRefreshScope
+// lives, in the order of the changes that last named them; each is listed once.
+struct WaitingRefreshes {
+    int scopes = 0;
+    std::vector<TVYRProperty*> waiting;
+
+    // Refreshes every waiting dependant, first listed first. A refresh may read another
+    // waiting one, which is refreshed then and leaves the list.
+    void RefreshAll() {
+        while (!waiting.empty()) {
+            TVYRProperty* next = waiting.front();
+            waiting.erase(waiting.begin());
+            next->RefreshStoredDefault();
+        }
+    }
+};
+
+thread_local WaitingRefreshes t_refreshes;
+
 } // namespace
+
+DependantRefreshScope::DependantRefreshScope() : m_exceptions(std::uncaught_exceptions()) {
+    t_refreshes.RefreshAll();
+    ++t_refreshes.scopes;
+}
+
+DependantRefreshScope::~DependantRefreshScope() noexcept(false) {
+    WaitingRefreshes& refreshes = t_refreshes;
+    --refreshes.scopes;
+    if (std::uncaught_exceptions() <= m_exceptions) {
+        refreshes.RefreshAll();
+        return;
+    }
+    // Leaving by an exception: the dependants are still refreshed, and a second exception
+    // from a refresh is not let out.
+    try {
+        refreshes.RefreshAll();
+    } catch (...) {
+        refreshes.waiting.clear();
+    }
+}
 
 TVYRProperty::TVYRProperty(PropertyOwner* owner, std::string_view caption, std::string_view ident)
     : m_names(owner ? SharedTexts<2>::OfInterned(owner->PropertyNames(ident, caption))
@@ -90,6 +131,7 @@ TVYRProperty::TVYRProperty(PropertyOwner* owner, std::string_view caption, std::
 }
 
 TVYRProperty::~TVYRProperty() {
+    DropWaitingRefresh();
     delete OwnLinksOrNull();
 }
 
@@ -201,6 +243,8 @@ void TVYRProperty::SetHook(Hook hook) {
 }
 
 void TVYRProperty::SetOnCalcDefault(CalcDefaultHook hook) {
+    // A refresh that waits is made with the hook it waited for.
+    RefreshIfWaiting();
     SetHook<&SharedLinks::onCalcDefault>(hook);
 }
 
@@ -217,6 +261,7 @@ void TVYRProperty::SetOnInfoPart(InfoPartHook hook) {
 }
 
 void TVYRProperty::SetHookInputs(TVYRProperty* source, std::string_view text) {
+    RefreshIfWaiting();
     if (source && (source == this || source->m_owner != m_owner))
         source = nullptr;
     int position = source ? PositionInOwner(*source) : kNoPosition;
@@ -331,11 +376,32 @@ bool TVYRProperty::ApplyNewDefaultFromString(std::string_view text, bool force, 
     std::string scratch;
     m_source = {NormalizeDefaultText(text, scratch), magnitude, detail};
     m_referenceIndex = referenceIndex;
+    TakeAppliedDefault(force);
+    return wasActual;
+}
+
+bool TVYRProperty::ApplyFoundDefault(std::string_view text, const FoundDefault& found, bool force,
+                                     bool hasDefault) {
+    bool wasActual = !m_isDefault;
+    m_hasDefault = hasDefault;
+    std::string scratch;
+    std::string_view applied = NormalizeDefaultText(text, scratch);
+    // The found default's magnitude and detail stay its own while it lives: only the value
+    // text, which a list takes from its code list, tells whether the kept copy still fits.
+    const SharedTexts<3>::Record*& source = found.source;
+    if (!source || (*source)[kLastText] != applied)
+        source = &SharedTexts<3>::Intern({applied, found.magnitude, found.detail});
+    m_source = SharedTexts<3>::OfInterned(*source);
+    m_referenceIndex = found.referenceIndex;
+    TakeAppliedDefault(force);
+    return wasActual;
+}
+
+void TVYRProperty::TakeAppliedDefault(bool force) {
     ApplyDefaultText(LastDefaultText());
     if (force || m_isDefault)
         MakeDefault();
     NotifyDependants();
-    return wasActual;
 }
 
 bool TVYRProperty::LookupDefaultValue(Variant& value) const {
@@ -378,48 +444,73 @@ void TVYRProperty::ReadXmlValue(std::string_view text) {
     SetFromXmlText(text);
 }
 
+// The hook's or the related inputs' warning, and after it the type's, when there is one of the
+// first two.
 bool TVYRProperty::CommonWarning(std::string& text) const {
     const SharedLinks& links = Links();
+    auto withTypeWarning = [this, &text] {
+        std::string own;
+        if (TypeWarning(own))
+            text += "\r\n\r\n" + own;
+        return true;
+    };
     if (links.onWarning) {
         std::string hookText;
         if (links.onWarning(*this, hookText)) {
-            text = hookText;
-            return true;
+            text = std::move(hookText);
+            return withTypeWarning();
         }
     }
     const OwnLinks* own = OwnLinksOrNull();
-    if (links.relatedInputs.empty() && (!own || own->relatedInputs.empty()))
+    const bool ownInputs = own && !own->relatedInputs.empty();
+    if (links.relatedInputs.empty() && !ownInputs)
         return false;
-    std::vector<RelatedInput> relatedInputs = RelatedInputs();
     bool show;
     if (links.onCheckRelated) {
         show = links.onCheckRelated(*this);
+    } else if (!m_isDefault) {
+        show = false;
     } else {
-        show = m_isDefault && std::any_of(relatedInputs.begin(), relatedInputs.end(),
-                                          [](const RelatedInput& input) {
-                                              if (input.property)
-                                                  return !input.property->IsDefault();
-                                              return input.array && !input.array->RowsAreDefault();
-                                          });
+        // The related inputs are asked where the links hold them, without listing them first.
+        auto actual = [](const TVYRProperty* property, const PropertyArray* array) {
+            if (property)
+                return !property->IsDefault();
+            return array && !array->RowsAreDefault();
+        };
+        show = std::any_of(links.relatedInputs.begin(), links.relatedInputs.end(),
+                           [&](const SharedInput& input) {
+                               return actual(input.property == kNoPosition
+                                                 ? nullptr
+                                                 : m_owner->PropertyAtPosition(input.property),
+                                             input.array == kNoPosition
+                                                 ? nullptr
+                                                 : m_owner->ArrayAtPosition(input.array));
+                           }) ||
+               (ownInputs && std::any_of(own->relatedInputs.begin(), own->relatedInputs.end(),
+                                         [&](const RelatedInput& input) {
+                                             return actual(input.property, input.array);
+                                         }));
     }
     if (!show)
         return false;
     std::vector<std::string> names;
-    for (const RelatedInput& input : relatedInputs)
+    for (const RelatedInput& input : RelatedInputs())
         names.push_back(input.name);
     text = "Please also provide actual data for \"" + Join(names, ", ") + "\"";
-    return true;
+    return withTypeWarning();
 }
 
 bool TVYRProperty::CollectWarning(std::string& text) const {
-    // Both parts set text only when they warn, so most properties, which warn of nothing, are
-    // asked without a text of their own.
-    if (!CommonWarning(text))
-        return TypeWarning(text);
-    std::string own;
-    if (TypeWarning(own))
-        text += "\r\n\r\n" + own;
-    return true;
+    // Most properties have neither a warning hook nor related inputs: their type alone may warn.
+    const SharedLinks& links = Links();
+    if (!links.onWarning && links.relatedInputs.empty()) {
+        const OwnLinks* own = OwnLinksOrNull();
+        if (!own || own->relatedInputs.empty())
+            return TypeWarning(text);
+    }
+    // Both parts set text only when they warn, so a property that warns of nothing is asked
+    // without a text of its own.
+    return CommonWarning(text) || TypeWarning(text);
 }
 
 bool TVYRProperty::HasWarning() const {
@@ -513,11 +604,45 @@ void TVYRProperty::AddRelatedInput(TVYRProperty* property, const std::string& na
 void TVYRProperty::NotifyDependants() {
     // Every change of a value or a default tells its dependants, so it is counted here.
     CountModelChange();
+    WaitingRefreshes& refreshes = t_refreshes;
+    // A dependant without a hook keeps its stored default, so only hooked ones wait.
+    auto refresh = [&refreshes](TVYRProperty& dependant) {
+        if (refreshes.scopes == 0 || !dependant.HasCalcDefault()) {
+            dependant.RefreshStoredDefault();
+            return;
+        }
+        std::vector<TVYRProperty*>& waiting = refreshes.waiting;
+        auto listed = std::find(waiting.begin(), waiting.end(), &dependant);
+        if (listed != waiting.end())
+            waiting.erase(listed);
+        waiting.push_back(&dependant);
+    };
     for (int position : Links().dependants)
-        m_owner->PropertyAtPosition(position)->RefreshStoredDefault();
+        refresh(*m_owner->PropertyAtPosition(position));
     if (const OwnLinks* own = OwnLinksOrNull())
         for (TVYRProperty* dependant : own->dependants)
-            dependant->RefreshStoredDefault();
+            refresh(*dependant);
+}
+
+void TVYRProperty::RefreshIfWaiting() const {
+    std::vector<TVYRProperty*>& waiting = t_refreshes.waiting;
+    if (waiting.empty())
+        return;
+    auto listed = std::find(waiting.begin(), waiting.end(), this);
+    if (listed == waiting.end())
+        return;
+    waiting.erase(listed);
+    // No property is made const: a refresh that waits is part of reading the stored default.
+    const_cast<TVYRProperty*>(this)->RefreshStoredDefault();
+}
+
+void TVYRProperty::DropWaitingRefresh() {
+    std::vector<TVYRProperty*>& waiting = t_refreshes.waiting;
+    if (waiting.empty())
+        return;
+    auto listed = std::find(waiting.begin(), waiting.end(), this);
+    if (listed != waiting.end())
+        waiting.erase(listed);
 }
 
 void TVYRProperty::ApplyCalculatedDefault() {

@@ -36,8 +36,8 @@ public:
 
 protected:
     void ClearActualValue() override { m_value.reset(); }
-    void ApplyDefaultText(std::string_view text) override { m_default = text; }
-    void CopyStoredDefaultToActual() override { HoldValue(m_default.Str()); }
+    void ApplyDefaultText(std::string_view text) override { StoreDefault(text); }
+    void CopyStoredDefaultToActual() override;
     Variant GetCurrentDefaultVariant() const override { return CurrentDefault(); }
     bool DefaultTextToVariant(std::string_view text, Variant& value) const override;
 
@@ -45,7 +45,10 @@ protected:
     void SetText(std::string text);
 
     // Sets the stored default without refreshing the dependants.
-    void StoreDefault(std::string_view text) { m_default = text; }
+    void StoreDefault(std::string_view text) {
+        m_default = text;
+        DropWaitingRefresh();
+    }
 
     // The current text where it is held (the actual text, or the stored default while default
     // without a hook), so it can be read without a copy; null when a hook computes it.

@@ -1,5 +1,6 @@
 #include "model/properties/TVYRfloat.h"
 
+#include "model/properties/PropertyOwner.h"
 #include "util/Error.h"
 #include "util/Numbers.h"
 #include "util/Text.h"
@@ -85,11 +86,20 @@ const TVYRfloat::Shape* TVYRfloat::SharedShape(int precision, bool hasTolerance,
 TVYRfloat::TVYRfloat(PropertyOwner* owner, std::string_view caption, std::string_view ident,
                      int precision, std::string_view tolerance)
     : TVYRProperty(owner, caption, ident) {
+    // The float made at this place by the last element of the class mostly had the same
+    // precision and tolerance: its shape is taken without reading the tolerance again.
+    PropertySlot* slot = owner ? owner->SlotOfNamedProperty() : nullptr;
+    if (slot && slot->shape.Holds(nullptr, precision, tolerance)) {
+        m_shape = static_cast<const Shape*>(slot->shape.found);
+        return;
+    }
     std::string text = Trim(tolerance);
     long double percent = 0;
     bool hasTolerance =
         !text.empty() && text[0] == '%' && TryParseFloat(std::string_view(text).substr(1), percent);
     m_shape = SharedShape(precision, hasTolerance, hasTolerance ? percent / 100 : 0);
+    if (slot)
+        slot->shape.Keep(nullptr, precision, tolerance, m_shape);
 }
 
 long double TVYRfloat::CurrentDefault() const {
@@ -109,7 +119,7 @@ std::string TVYRfloat::GetDefaultValueAsString(const NumberFormat& format) const
 void TVYRfloat::SetDefaultValueAsString(std::string_view text) {
     long double value;
     if (TryParseFloat(text, value))
-        m_default = value;
+        SetStoredDefault(value);
 }
 
 std::string TVYRfloat::GetValueAsString(const NumberFormat& format) const {
@@ -138,7 +148,7 @@ void TVYRfloat::SetValueAsVariant(const Variant& value) {
 }
 
 void TVYRfloat::SetDefaultValueAsVariant(const Variant& value) {
-    m_default = VariantToFloat(value);
+    SetStoredDefault(VariantToFloat(value));
     NotifyDependants();
 }
 
@@ -161,7 +171,7 @@ std::string TVYRfloat::GetDisplayText(bool, const NumberFormat& format) const {
 
 void TVYRfloat::ApplyDefaultText(std::string_view text) {
     long double value;
-    m_default = TryParseFloat(text, value) ? value : CurrentDefault();
+    SetStoredDefault(TryParseFloat(text, value) ? value : CurrentDefault());
 }
 
 bool TVYRfloat::DefaultTextToVariant(std::string_view text, Variant& value) const {
@@ -180,7 +190,7 @@ bool TVYRfloat::TypeWarning(std::string& text) const {
     if (!HasTolerance())
         return false;
     long double value = Value();
-    long double reference = m_default;
+    long double reference = StoredDefault();
     if (value == 0 || reference == 0)
         return false;
     // For a negative default the bounds swap places.
