@@ -57,6 +57,7 @@ TEST(ModelStorage, AnObjectFreedThroughItsBaseReturnsItsBlockToTheClassOfItsOwnS
 TEST(ModelStorage, ReadingAndClosingAProjectAgainAndAgainReusesItsBlocks) {
     if (!ModelStorage::kPooled)
         GTEST_SKIP() << kNotPooled;
+    RegisterProjectTestClasses();
     TDefDefaults defaults;
     defaults.LoadFromFile(std::string(QUILLON_DATA_DIR) + "/defaults.xml");
     ProjectReadOptions options;
