@@ -145,6 +145,8 @@ bool TElement::ApplyDefaults(bool force) {
 }
 
 bool TElement::ApplyDefaults(TDefVersion* version, bool force) {
+    // Each dependant is refreshed once, after all of the element's inputs have their defaults.
+    DependantRefreshScope refreshes;
     TFilterGUID filter = GetFilterGuids();
     bool changed = BeforeApplyDefaults(version, force, filter);
     if (!version)
