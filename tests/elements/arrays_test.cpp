@@ -1,4 +1,5 @@
 #include "TestModules.h"
+#include "model/properties/TVYRfloatWithUnit.h"
 
 #include <gtest/gtest.h>
 
@@ -330,6 +331,92 @@ TEST_F(Defaults, RowsOfAnotherShapeTakeTheSameTextsByTheirOwnProperties) {
         SCOPED_TRACE(std::to_string(c.row) + " " + c.ident);
         EXPECT_EQ(c.table->GetCellText(c.row, c.ident, true), c.text);
     }
+}
+
+namespace {
+
+// A fertiliser row with a fuel quantity in mass units, which the Irish scheme extends.
+class MassFertiliser : public TvyrFertiliser {
+public:
+    MassFertiliser(const RowClassInfo& info, TVYRElement* owner) : TvyrFertiliser(info, owner) {}
+    void CreateProperties() override {
+        Add<TVYRfloatWithUnit>("Quantity", "FuelQuantity", 3, "", "0:",
+                               &TVYRUnit::Create<TVYRUnitMass>);
+    }
+};
+
+// A fertiliser row that names its amount by a switch and binds a default to it.
+class SwitchedFertiliser : public TvyrFertiliser {
+public:
+    SwitchedFertiliser(const RowClassInfo& info, TVYRElement* owner)
+        : TvyrFertiliser(info, owner) {}
+    void CreateProperties() override {
+        amount = Add<TVYRfloat>(inTonnes ? "Amount in tonnes" : "Amount", "FertAmount", 3);
+        Add<TVYRString>("Type", "FertType");
+    }
+    void LinkProperties() override {
+        amount->SetOnCalcDefault([](const TVYRProperty&) -> Variant { return 42.0L; });
+    }
+
+    static inline bool inTonnes = false;
+    TVYRfloat* amount = nullptr;
+};
+
+// A root whose modules belong to the Irish scheme.
+class IrishRoot : public TElement {
+public:
+    ElementKind GetKind() const override { return ElementKind::Month; }
+    SchemeCode GetScheme() const override { return SchemeCode::Irish; }
+};
+
+// Puts Row in place of the fertiliser rows while it lives.
+template <class Row> struct FertiliserRowsOf {
+    FertiliserRowsOf() : info(*FindRowClass("Fertiliser")), before(info.create) {
+        info.create = [](TVYRElement* owner) {
+            return std::make_unique<Row>(*FindRowClass("Fertiliser"), owner);
+        };
+    }
+    ~FertiliserRowsOf() { info.create = before; }
+    RowClassInfo& info;
+    decltype(RowClassInfo::create) before;
+};
+
+} // namespace
+
+TEST_F(Defaults, RowsUnderAnotherSchemeTakeThatSchemesUnits) {
+    FertiliserRowsOf<MassFertiliser> rows;
+    auto irishRoot = TElement::CreateRoot<IrishRoot>(DefaultsMode::None);
+    auto* irish = TElement::CreateIn<TestModule>(*irishRoot, DefaultsMode::None);
+    auto unitNames = [](TArrayElement* row) {
+        return dynamic_cast<TVYRfloatWithUnit&>(*row->FindProperty("FuelQuantity"))
+            .Unit()
+            .UnitNames();
+    };
+    // The UK row first: the Irish one may not copy it.
+    std::vector<std::string> uk = unitNames(crop->fertilisers->AddRow());
+    std::vector<std::string> copied = unitNames(irish->fertilisers->AddRow());
+    TArrayElement::SetCopyingModelRows(false);
+    std::vector<std::string> anew = unitNames(irish->fertilisers->AddRow());
+    TArrayElement::SetCopyingModelRows(true);
+    EXPECT_EQ(copied, anew);
+    EXPECT_EQ(anew.size(), uk.size() + 1);
+}
+
+TEST_F(Defaults, RowsOfAClassThatMakesOtherPropertiesAreMadeAnew) {
+    FertiliserRowsOf<SwitchedFertiliser> rows;
+    auto amountOf = [&]() {
+        return dynamic_cast<SwitchedFertiliser&>(*crop->fertilisers->AddRow()).amount;
+    };
+    SwitchedFertiliser::inTonnes = false;
+    EXPECT_EQ(amountOf()->Caption(), "Amount");
+    SwitchedFertiliser::inTonnes = true;
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        TVYRfloat* amount = amountOf();
+        EXPECT_EQ(amount->Caption(), "Amount in tonnes");
+        EXPECT_EQ(amount->Value(), 42.0L);
+    }
+    SwitchedFertiliser::inTonnes = false;
 }
 
 TEST_F(Defaults, TextsChangedInPlaceGiveTheirNewRows) {

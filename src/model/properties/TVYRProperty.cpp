@@ -149,6 +149,13 @@ TVYRProperty::TVYRProperty(PropertyOwner* owner, std::string_view caption, std::
     m_links = reinterpret_cast<std::uintptr_t>(&none);
 }
 
+TVYRProperty::TVYRProperty(PropertyOwner* owner, const TVYRProperty& from)
+    : m_names(from.m_names), m_source(from.m_source),
+      m_links(reinterpret_cast<std::uintptr_t>(&from.Links())), m_owner(owner),
+      m_referenceIndex(from.m_referenceIndex), m_isDefault(from.m_isDefault),
+      m_hasDefault(from.m_hasDefault), m_isCalcDefault(from.m_isCalcDefault),
+      m_reportable(from.m_reportable) {}
+
 TVYRProperty::~TVYRProperty() {
     DropWaitingRefresh();
     delete OwnLinksOrNull();

@@ -3,6 +3,7 @@
 #include "model/properties/ModelChanges.h"
 #include "model/properties/NumberFormat.h"
 #include "model/properties/Variant.h"
+#include "util/ObjectPool.h"
 #include "util/SharedText.h"
 
 #include <pugixml.hpp>
@@ -52,6 +53,12 @@ public:
     virtual ~TVYRProperty();
     TVYRProperty(const TVYRProperty&) = delete;
     TVYRProperty& operator=(const TVYRProperty&) = delete;
+
+    // Properties live in the model's storage; delete frees the block by the object's own size.
+    static void* operator new(std::size_t size) { return ModelStorage::Allocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept {
+        ModelStorage::Free(block, size);
+    }
 
     // The current default as display text.
     virtual std::string GetDefaultValueAsString(const NumberFormat& format) const = 0;
@@ -260,8 +267,17 @@ public:
     // True when a hook computes the current default.
     bool HasCalcDefault() const { return Links().onCalcDefault != nullptr; }
 
+    // True when some link names another object itself instead of its place among the owner's
+    // properties and tables: such a link is the property's own and is not copied with it.
+    bool HasOwnLinks() const { return (m_links & kOwnTag) != 0; }
+
 protected:
     TVYRProperty(PropertyOwner* owner, std::string_view caption, std::string_view ident);
+
+    // A property of owner alike to from in all but its owner: names, links by place, value,
+    // default and state (own links, which name other objects, are left out). It serves owners
+    // that hold the same properties in the same places as from's owner.
+    TVYRProperty(PropertyOwner* owner, const TVYRProperty& from);
 
     // Clears the actual value (empty text, 0, false, 0.0).
     virtual void ClearActualValue() = 0;

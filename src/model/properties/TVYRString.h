@@ -10,6 +10,11 @@ public:
     // A text property with an initial stored default; HasDefault when that text is not empty.
     TVYRString(PropertyOwner* owner, std::string_view caption, std::string_view ident,
                std::string_view defaultText = {});
+    // A text of owner alike to from in all but its owner.
+    TVYRString(PropertyOwner* owner, const TVYRString& from)
+        : TVYRProperty(owner, from),
+          m_value(from.m_value ? std::make_unique<std::string>(*from.m_value) : nullptr),
+          m_default(from.m_default) {}
 
     std::string GetDefaultValueAsString(const NumberFormat& format) const override;
     void SetDefaultValueAsString(std::string_view text) override;

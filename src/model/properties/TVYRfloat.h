@@ -12,6 +12,10 @@ public:
     // ("%" and a percentage with "."; any other text sets no tolerance). The default is 0.
     TVYRfloat(PropertyOwner* owner, std::string_view caption, std::string_view ident, int precision,
               std::string_view tolerance = {});
+    // A number of owner alike to from in all but its owner.
+    TVYRfloat(PropertyOwner* owner, const TVYRfloat& from)
+        : TVYRProperty(owner, from), m_value(from.m_value), m_default(from.m_default),
+          m_shape(from.m_shape) {}
 
     std::string GetDefaultValueAsString(const NumberFormat& format) const override;
     void SetDefaultValueAsString(std::string_view text) override;
