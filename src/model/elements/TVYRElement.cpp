@@ -99,13 +99,19 @@ const SharedTexts<2>::Record& TVYRElement::PropertyNames(std::string_view ident,
     // place mostly holds these names already; a different one takes the place.
     Slots& places = *m_slots;
     std::size_t at = m_namesMade++;
+    // Literal texts keep their text at their place: the same places hold the same names.
+    if (at < places.size() && m_literalNames && places[at].literalIdent == ident.data() &&
+        places[at].literalCaption == caption.data())
+        return *places[at].names;
+    return NamesAtPlace(places, at, ident, caption);
+}
+
+const SharedTexts<2>::Record& TVYRElement::NamesAtPlace(Slots& places, std::size_t at,
+                                                         std::string_view ident,
+                                                         std::string_view caption) {
     if (at >= places.size())
         places.resize(at + 1);
     PropertySlot& slot = places[at];
-    // Literal texts keep their text at their place: the same places hold the same names.
-    if (m_literalNames && slot.literalIdent == ident.data() &&
-        slot.literalCaption == caption.data())
-        return *slot.names;
     const char* literalIdent = m_literalNames ? ident.data() : nullptr;
     const char* literalCaption = m_literalNames ? caption.data() : nullptr;
     if (slot.names) {

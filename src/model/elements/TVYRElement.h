@@ -185,6 +185,10 @@ private:
     };
     const ClassShape& Shape() const;
     ClassOnThread& OnThread() const;
+    // PropertyNames where the names are not the literal texts the place was named in last:
+    // those of the place when equal, else new ones that the place keeps.
+    const SharedTexts<2>::Record& NamesAtPlace(Slots& places, std::size_t at,
+                                               std::string_view ident, std::string_view caption);
 
     // The properties without an Ident: owned, not registered.
     std::vector<std::unique_ptr<TVYRProperty>> m_unregistered;
