@@ -7,6 +7,7 @@
 #include "util/Text.h"
 
 #include <algorithm>
+#include <exception>
 #include <mutex>
 #include <typeinfo>
 #include <unordered_map>
@@ -79,7 +80,66 @@ struct LinksChangeHash {
     }
 };
 
+// The dependants of this thread that wait for their refresh while a DependantRefreshScope
+// lives, in the order of the changes that first named them; each is listed once, and exactly
+// the listed ones carry the waiting tag.
+struct WaitingRefreshes {
+    int scopes = 0;
+    std::vector<TVYRProperty*> waiting;
+};
+
+thread_local WaitingRefreshes t_refreshes;
+
 } // namespace
+
+DependantRefreshScope::DependantRefreshScope() {
+    TVYRProperty::RefreshAllWaiting();
+    ++t_refreshes.scopes;
+}
+
+DependantRefreshScope::~DependantRefreshScope() noexcept(false) {
+    --t_refreshes.scopes;
+    try {
+        TVYRProperty::RefreshAllWaiting();
+    } catch (...) {
+        // A refresh that fails while an exception leaves the scope is not let out over it.
+        if (!std::uncaught_exceptions())
+            throw;
+    }
+}
+
+void TVYRProperty::RefreshAllWaiting() {
+    std::vector<TVYRProperty*>& waiting = t_refreshes.waiting;
+    // A refresh may read another waiting property, which is refreshed then and leaves the list.
+    while (!waiting.empty()) {
+        TVYRProperty* next = waiting.front();
+        waiting.erase(waiting.begin());
+        next->m_links &= ~kWaitingTag;
+        next->RefreshStoredDefault();
+    }
+}
+
+void TVYRProperty::WaitForRefresh() {
+    if (m_links & kWaitingTag)
+        return;
+    m_links |= kWaitingTag;
+    t_refreshes.waiting.push_back(this);
+}
+
+void TVYRProperty::StopWaiting() {
+    m_links &= ~kWaitingTag;
+    std::vector<TVYRProperty*>& waiting = t_refreshes.waiting;
+    auto listed = std::find(waiting.begin(), waiting.end(), this);
+    if (listed != waiting.end())
+        waiting.erase(listed);
+}
+
+void TVYRProperty::RefreshWaiting() const {
+    // No property is made const: a refresh that waits is part of reading the stored default.
+    auto* self = const_cast<TVYRProperty*>(this);
+    self->StopWaiting();
+    self->RefreshStoredDefault();
+}
 
 TVYRProperty::TVYRProperty(PropertyOwner* owner, std::string_view caption, std::string_view ident)
     : m_names(owner ? SharedTexts<2>::OfInterned(owner->PropertyNames(ident, caption))
@@ -89,7 +149,15 @@ TVYRProperty::TVYRProperty(PropertyOwner* owner, std::string_view caption, std::
     m_links = reinterpret_cast<std::uintptr_t>(&none);
 }
 
+TVYRProperty::TVYRProperty(PropertyOwner* owner, const TVYRProperty& from)
+    : m_names(from.m_names), m_source(from.m_source),
+      m_links(reinterpret_cast<std::uintptr_t>(&from.Links())), m_owner(owner),
+      m_referenceIndex(from.m_referenceIndex), m_isDefault(from.m_isDefault),
+      m_hasDefault(from.m_hasDefault), m_isCalcDefault(from.m_isCalcDefault),
+      m_reportable(from.m_reportable) {}
+
 TVYRProperty::~TVYRProperty() {
+    DropWaitingRefresh();
     delete OwnLinksOrNull();
 }
 
@@ -98,7 +166,7 @@ TVYRProperty::OwnLinks& TVYRProperty::EnsureOwnLinks() {
         return *own;
     auto* own = new OwnLinks;
     own->shared = &Links();
-    m_links = reinterpret_cast<std::uintptr_t>(own) | kOwnTag;
+    m_links = reinterpret_cast<std::uintptr_t>(own) | kOwnTag | (m_links & kWaitingTag);
     return *own;
 }
 
@@ -106,7 +174,7 @@ void TVYRProperty::SetSharedLinks(const SharedLinks& links) {
     if (OwnLinks* own = OwnLinksOrNull())
         own->shared = &links;
     else
-        m_links = reinterpret_cast<std::uintptr_t>(&links);
+        m_links = reinterpret_cast<std::uintptr_t>(&links) | (m_links & kWaitingTag);
 }
 
 const TVYRProperty::SharedLinks& TVYRProperty::ChangedLinks(LinksEdit edit, std::uintptr_t first,
@@ -201,6 +269,8 @@ void TVYRProperty::SetHook(Hook hook) {
 }
 
 void TVYRProperty::SetOnCalcDefault(CalcDefaultHook hook) {
+    // A refresh that waits is made with the hook it waited for.
+    RefreshIfWaiting();
     SetHook<&SharedLinks::onCalcDefault>(hook);
 }
 
@@ -217,6 +287,7 @@ void TVYRProperty::SetOnInfoPart(InfoPartHook hook) {
 }
 
 void TVYRProperty::SetHookInputs(TVYRProperty* source, std::string_view text) {
+    RefreshIfWaiting();
     if (source && (source == this || source->m_owner != m_owner))
         source = nullptr;
     int position = source ? PositionInOwner(*source) : kNoPosition;
@@ -331,11 +402,32 @@ bool TVYRProperty::ApplyNewDefaultFromString(std::string_view text, bool force, 
     std::string scratch;
     m_source = {NormalizeDefaultText(text, scratch), magnitude, detail};
     m_referenceIndex = referenceIndex;
+    TakeAppliedDefault(force);
+    return wasActual;
+}
+
+bool TVYRProperty::ApplyFoundDefault(std::string_view text, const FoundDefault& found, bool force,
+                                     bool hasDefault) {
+    bool wasActual = !m_isDefault;
+    m_hasDefault = hasDefault;
+    std::string scratch;
+    std::string_view applied = NormalizeDefaultText(text, scratch);
+    // The found default's magnitude and detail stay its own while it lives: only the value
+    // text, which a list takes from its code list, tells whether the kept copy still fits.
+    const SharedTexts<3>::Record*& source = found.source;
+    if (!source || (*source)[kLastText] != applied)
+        source = &SharedTexts<3>::Intern({applied, found.magnitude, found.detail});
+    m_source = SharedTexts<3>::OfInterned(*source);
+    m_referenceIndex = found.referenceIndex;
+    TakeAppliedDefault(force);
+    return wasActual;
+}
+
+void TVYRProperty::TakeAppliedDefault(bool force) {
     ApplyDefaultText(LastDefaultText());
     if (force || m_isDefault)
         MakeDefault();
     NotifyDependants();
-    return wasActual;
 }
 
 bool TVYRProperty::LookupDefaultValue(Variant& value) const {
@@ -378,48 +470,73 @@ void TVYRProperty::ReadXmlValue(std::string_view text) {
     SetFromXmlText(text);
 }
 
+// The hook's or the related inputs' warning, and after it the type's, when there is one of the
+// first two.
 bool TVYRProperty::CommonWarning(std::string& text) const {
     const SharedLinks& links = Links();
+    auto withTypeWarning = [this, &text] {
+        std::string own;
+        if (TypeWarning(own))
+            text += "\r\n\r\n" + own;
+        return true;
+    };
     if (links.onWarning) {
         std::string hookText;
         if (links.onWarning(*this, hookText)) {
-            text = hookText;
-            return true;
+            text = std::move(hookText);
+            return withTypeWarning();
         }
     }
     const OwnLinks* own = OwnLinksOrNull();
-    if (links.relatedInputs.empty() && (!own || own->relatedInputs.empty()))
+    const bool ownInputs = own && !own->relatedInputs.empty();
+    if (links.relatedInputs.empty() && !ownInputs)
         return false;
-    std::vector<RelatedInput> relatedInputs = RelatedInputs();
     bool show;
     if (links.onCheckRelated) {
         show = links.onCheckRelated(*this);
+    } else if (!m_isDefault) {
+        show = false;
     } else {
-        show = m_isDefault && std::any_of(relatedInputs.begin(), relatedInputs.end(),
-                                          [](const RelatedInput& input) {
-                                              if (input.property)
-                                                  return !input.property->IsDefault();
-                                              return input.array && !input.array->RowsAreDefault();
-                                          });
+        // The related inputs are asked where the links hold them, without listing them first.
+        auto actual = [](const TVYRProperty* property, const PropertyArray* array) {
+            if (property)
+                return !property->IsDefault();
+            return array && !array->RowsAreDefault();
+        };
+        show = std::any_of(links.relatedInputs.begin(), links.relatedInputs.end(),
+                           [&](const SharedInput& input) {
+                               return actual(input.property == kNoPosition
+                                                 ? nullptr
+                                                 : m_owner->PropertyAtPosition(input.property),
+                                             input.array == kNoPosition
+                                                 ? nullptr
+                                                 : m_owner->ArrayAtPosition(input.array));
+                           }) ||
+               (ownInputs && std::any_of(own->relatedInputs.begin(), own->relatedInputs.end(),
+                                         [&](const RelatedInput& input) {
+                                             return actual(input.property, input.array);
+                                         }));
     }
     if (!show)
         return false;
     std::vector<std::string> names;
-    for (const RelatedInput& input : relatedInputs)
+    for (const RelatedInput& input : RelatedInputs())
         names.push_back(input.name);
     text = "Please also provide actual data for \"" + Join(names, ", ") + "\"";
-    return true;
+    return withTypeWarning();
 }
 
 bool TVYRProperty::CollectWarning(std::string& text) const {
-    // Both parts set text only when they warn, so most properties, which warn of nothing, are
-    // asked without a text of their own.
-    if (!CommonWarning(text))
-        return TypeWarning(text);
-    std::string own;
-    if (TypeWarning(own))
-        text += "\r\n\r\n" + own;
-    return true;
+    // Most properties have neither a warning hook nor related inputs: their type alone may warn.
+    const SharedLinks& links = Links();
+    if (!links.onWarning && links.relatedInputs.empty()) {
+        const OwnLinks* own = OwnLinksOrNull();
+        if (!own || own->relatedInputs.empty())
+            return TypeWarning(text);
+    }
+    // Both parts set text only when they warn, so a property that warns of nothing is asked
+    // without a text of its own.
+    return CommonWarning(text) || TypeWarning(text);
 }
 
 bool TVYRProperty::HasWarning() const {
@@ -513,11 +630,19 @@ void TVYRProperty::AddRelatedInput(TVYRProperty* property, const std::string& na
 void TVYRProperty::NotifyDependants() {
     // Every change of a value or a default tells its dependants, so it is counted here.
     CountModelChange();
+    const bool gather = t_refreshes.scopes > 0;
+    // A dependant without a hook keeps its stored default, so only hooked ones wait.
+    auto refresh = [gather](TVYRProperty& dependant) {
+        if (gather && dependant.HasCalcDefault())
+            dependant.WaitForRefresh();
+        else
+            dependant.RefreshStoredDefault();
+    };
     for (int position : Links().dependants)
-        m_owner->PropertyAtPosition(position)->RefreshStoredDefault();
+        refresh(*m_owner->PropertyAtPosition(position));
     if (const OwnLinks* own = OwnLinksOrNull())
         for (TVYRProperty* dependant : own->dependants)
-            dependant->RefreshStoredDefault();
+            refresh(*dependant);
 }
 
 void TVYRProperty::ApplyCalculatedDefault() {
