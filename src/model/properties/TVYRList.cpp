@@ -175,8 +175,7 @@ int TVYRList::RowOfValue() const {
 int TVYRList::RowOfValueIn(const TDefMap* map) const {
     // Read where it is held when it can be, since this is asked for many times per calculation.
     std::string computed;
-    const std::string* held = HeldText();
-    const std::string& guid = held ? *held : (computed = Text());
+    std::string_view guid = TextView(computed);
     if (!map || guid.empty())
         return -1;
     // Remembered for the lines of the code list and the value, so a changed value or code list
@@ -203,8 +202,8 @@ bool TVYRList::IsNoneValue() const {
 std::string TVYRList::ValidValue() const {
     if (RowOfValue() < 0)
         return {};
-    const std::string* held = HeldText();
-    return held ? *held : Text();
+    std::string computed;
+    return std::string(TextView(computed));
 }
 
 std::string TVYRList::ColumnOfValue(std::string_view column) const {
