@@ -3,6 +3,7 @@
 #include "defaults/Escapes.h"
 #include "defaults/SchemeCodes.h"
 #include "util/Error.h"
+#include "util/Numbers.h"
 #include "util/Text.h"
 #include "util/Xml.h"
 
@@ -85,6 +86,15 @@ pugi::xml_node TDefMap::WriteToXml(pugi::xml_node parent) {
     return self;
 }
 
+namespace {
+
+// The key of a cell in the cells read.
+std::uint64_t CellKey(int row, int column) {
+    return (static_cast<std::uint64_t>(row) << 32) | static_cast<std::uint32_t>(column + 1);
+}
+
+} // namespace
+
 const std::string& TDefMap::Cell(int row, int column) const {
     static const std::string none;
     if (row < 0 || row >= Count() || column < -1)
@@ -92,10 +102,22 @@ const std::string& TDefMap::Cell(int row, int column) const {
     // Modules read the same few cells of every chain's choices: each is cut out and unescaped
     // once for the rows it was read from.
     ForgetIfChanged();
-    auto key = (static_cast<std::uint64_t>(row) << 32) | static_cast<std::uint32_t>(column + 1);
+    auto key = CellKey(row, column);
     auto known = m_cells.find(key);
     if (known == m_cells.end())
         known = m_cells.emplace(key, CutCell(row, column)).first;
+    return known->second;
+}
+
+long double TDefMap::NumberCell(int row, int column) const {
+    if (row < 0 || row >= Count() || column < -1)
+        return 0;
+    // Hooks read the same few numbers for every chain: each is read from its text once.
+    ForgetIfChanged();
+    auto key = CellKey(row, column);
+    auto known = m_numbers.find(key);
+    if (known == m_numbers.end())
+        known = m_numbers.emplace(key, ParseFloatOr(TrimmedView(Cell(row, column)), 0.0L)).first;
     return known->second;
 }
 
@@ -161,6 +183,7 @@ void TDefMap::ForgetIfChanged() const {
     m_recentRows.Clear();
     m_defaultChoiceRow.clear();
     m_cells.clear();
+    m_numbers.clear();
     m_derivedStamp = Rows.Stamp();
 }
 

@@ -116,6 +116,10 @@ public:
     // Held by the code list until its rows change.
     const std::string& Cell(int row, int column) const;
 
+    // Cell read as a number, blanks at both ends ignored; 0 when it is not a number. Each cell
+    // is read once for the rows it was read from.
+    long double NumberCell(int row, int column) const;
+
     // "GUID" -> -1, "Item" -> 0, a sub-column -> its position + 1, unknown -> -2.
     int ColumnIndex(std::string_view name) const;
 
@@ -153,13 +157,14 @@ private:
     std::string CutCell(int row, int column) const;
 
     // Derived from the rows of stamp m_derivedStamp: the first row of each GUID (without regard to
-    // case), the default choice row of each column with every row offered, and the cells read,
-    // by row and column.
+    // case), the default choice row of each column with every row offered, and the cells read
+    // as texts and as numbers, by row and column.
     mutable std::uint64_t m_derivedStamp = 0;
     mutable std::unordered_map<std::string, int, CaseHash, CaseEqual> m_rowOfGuid;
     mutable RecentFinds<int> m_recentRows;
     mutable std::unordered_map<int, int> m_defaultChoiceRow;
     mutable std::unordered_map<std::uint64_t, std::string> m_cells;
+    mutable std::unordered_map<std::uint64_t, long double> m_numbers;
     // The column indexes of the names asked for (as asked), for the sub-columns of stamp
     // m_columnsStamp.
     mutable std::uint64_t m_columnsStamp = 0;

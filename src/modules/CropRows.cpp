@@ -11,7 +11,7 @@ namespace {
 
 // The number in a column of the chosen item of a list; 0 when there is no item or no number.
 long double ItemColumn(const TVYRList* list, std::string_view column) {
-    return list ? ParseFloatOr(Trim(list->ColumnOfValue(column)), 0) : 0;
+    return list ? list->NumberOfValue(column) : 0;
 }
 
 // Makes target's default the number in a column of the item chosen in list (0 without one).

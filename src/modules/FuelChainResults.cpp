@@ -12,14 +12,14 @@ namespace {
 // A column of the item a list holds, read as a whole number; fallback when missing.
 int IntColumn(const TVYRList& list, std::string_view column, int fallback = 0) {
     long long value;
-    if (!TryParseInt(Trim(list.ColumnOfValue(column)), value))
+    if (!TryParseInt(TrimmedView(list.ColumnOfValue(column)), value))
         return fallback;
     return static_cast<int>(value);
 }
 
 // True when the item's column holds exactly the text "1".
 bool ColumnIsOne(const TVYRList& list, std::string_view column) {
-    return Trim(list.ColumnOfValue(column)) == "1";
+    return TrimmedView(list.ColumnOfValue(column)) == "1";
 }
 
 } // namespace
@@ -27,7 +27,7 @@ bool ColumnIsOne(const TVYRList& list, std::string_view column) {
 // ---- Fuel
 
 long double TElemFuelChain::FuelColumn(std::string_view column) const {
-    return ParseFloatOr(Trim(m_fuelTypeProduced->ColumnOfValue(column)), 0.0L);
+    return m_fuelTypeProduced->NumberOfValue(column);
 }
 
 bool TElemFuelChain::IsOtherFuel() const {

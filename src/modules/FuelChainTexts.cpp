@@ -32,6 +32,46 @@ std::string SchemeShortName(SchemeCode scheme) {
     return scheme == SchemeCode::Irish ? "Irish" : "UK";
 }
 
+// The reminder that soil-carbon accumulation has not been reported, as the scheme words it: the
+// same for every chain of the scheme, so made once.
+const std::string& SoilCarbonText(SchemeCode scheme) {
+    auto make = [](SchemeCode s) {
+        std::string text = "You have not supplied information as to whether there has been Soil "
+                           "Carbon Accumulation.\r\n\r\nAlthough this is not required for " +
+                           SchemeShortName(s) +
+                           " applications, it is a legal requirement for this"
+                           "\r\ninformation to be verified annually.\r\n";
+        if (s == SchemeCode::Irish)
+            text += "\r\nIf you do not provide this information here, you will have to verify it "
+                    "separately in the"
+                    "\r\nIndependent Verification Report or the Annual Information Report.";
+        else
+            text += "\r\nIf you do not provide this information here, you will have to verify it "
+                    "separately at the"
+                    "\r\nend of the reporting year.";
+        return text;
+    };
+    static const std::array<std::string, 2> kTexts = {make(SchemeCode::Uk),
+                                                      make(SchemeCode::Irish)};
+    return kTexts[scheme == SchemeCode::Irish ? 1 : 0];
+}
+
+// The reminder that no voluntary scheme has been reported, as the scheme words it (made once).
+const std::string& VoluntarySchemeText(SchemeCode scheme) {
+    static const std::array<std::string, 2> kTexts = {
+        "You have not supplied information on whether a voluntary scheme has been "
+        "used.\r\n\r\nAlthough this is not required for " +
+            SchemeShortName(SchemeCode::Uk) +
+            " applications, it is a legal requirement"
+            "\r\nfor this information to be verified annually.\r\n"
+            "\r\nIf you do not provide this information here, you will have to verify it "
+            "separately"
+            "\r\nat the end of the reporting year.",
+        "Please ensure you have reported the voluntary schemes, if any, the biofuel has "
+        "been certified by."};
+    return kTexts[scheme == SchemeCode::Irish ? 1 : 0];
+}
+
 } // namespace
 
 std::string TElemFuelChain::AccuracyLevelText(int period, int level) {
@@ -131,19 +171,7 @@ std::string TElemFuelChain::GetResultsHtml(const NumberFormat& format) {
 bool TElemFuelChain::SoilCarbonWarning(std::string& text) const {
     if (m_soilCarbonAccumulation->Value() != 0)
         return false;
-    SchemeCode scheme = GetScheme();
-    text = "You have not supplied information as to whether there has been Soil Carbon "
-           "Accumulation.\r\n\r\nAlthough this is not required for " +
-           SchemeShortName(scheme) + " applications, it is a legal requirement for this" +
-           "\r\ninformation to be verified annually." + "\r\n";
-    if (scheme == SchemeCode::Irish)
-        text += std::string("\r\nIf you do not provide this information here, you will have to "
-                            "verify it separately in the") +
-                "\r\nIndependent Verification Report or the Annual Information Report.";
-    else
-        text += std::string("\r\nIf you do not provide this information here, you will have to "
-                            "verify it separately at the") +
-                "\r\nend of the reporting year.";
+    text = SoilCarbonText(GetScheme());
     return true;
 }
 
@@ -152,19 +180,7 @@ bool TElemFuelChain::VoluntarySchemeWarning(std::string& text) const {
     for (const TvyrStandard* scheme : m_voluntarySchemes)
         if (scheme->HasValidValue() && !scheme->IsNoneValue())
             return false;
-    SchemeCode scheme = GetScheme();
-    if (scheme == SchemeCode::Irish) {
-        text = "Please ensure you have reported the voluntary schemes, if any, the biofuel has "
-               "been certified by.";
-        return true;
-    }
-    text = "You have not supplied information on whether a voluntary scheme has been "
-           "used.\r\n\r\nAlthough this is not required for " +
-           SchemeShortName(scheme) + " applications, it is a legal requirement" +
-           "\r\nfor this information to be verified annually." + "\r\n" +
-           "\r\nIf you do not provide this information here, you will have to verify it "
-           "separately" +
-           "\r\nat the end of the reporting year.";
+    text = VoluntarySchemeText(GetScheme());
     return true;
 }
 

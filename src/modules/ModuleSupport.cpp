@@ -19,7 +19,7 @@ TVYRList* HeadList(TElement& element, std::string_view ident) {
 } // namespace
 
 long double NumberOrZero(std::string_view text) {
-    return ParseFloatOr(Trim(text), 0.0L);
+    return ParseFloatOr(TrimmedView(text), 0.0L);
 }
 
 int MethodologyPeriodOf(const TElement& element) {
@@ -84,8 +84,7 @@ void BindPassedDownCountry(TVYRList& country) {
 void BindColumnDefault(TVYRfloat& target, TVYRList& source, std::string_view column) {
     target.SetHookInputs(&source, column);
     target.SetOnCalcDefault([](const TVYRProperty& p) -> Variant {
-        return NumberOrZero(
-            static_cast<const TVYRList*>(p.HookSource())->ColumnOfValue(p.HookText()));
+        return static_cast<const TVYRList*>(p.HookSource())->NumberOfValue(p.HookText());
     });
     source.AddDependant(&target);
 }

@@ -108,6 +108,27 @@ TEST_F(DefaultsFile, CodeListCells) {
     EXPECT_EQ(map->SubColumnsText(), "code,EUnion");
 }
 
+// Numbers are read once per cell: new lines must be read again.
+TEST(CodeList, CellsReadAsNumbersFollowTheRows) {
+    TDefMap map;
+    map.SubColumns = {"Factor"};
+    map.Rows = {"A==Apple| 1.5\t", "B==Bean|n/a", "C==Corn|"};
+    struct Case {
+        int row;
+        int column;
+        long double number;
+    };
+    const Case cases[] = {{0, 1, 1.5L}, {1, 1, 0}, {2, 1, 0}, {0, 0, 0}, {0, 2, 0},
+                          {3, 1, 0},    {-1, 1, 0}, {0, -2, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.column));
+        EXPECT_EQ(c.number, map.NumberCell(c.row, c.column));
+    }
+    map.Rows = {"A==Apple|2.25", "B==Bean|7"};
+    EXPECT_EQ(2.25L, map.NumberCell(0, 1));
+    EXPECT_EQ(7, map.NumberCell(1, 1));
+}
+
 TEST_F(DefaultsFile, FindOrAddListsNeverFail) {
     TDefVersion* v = defaults.Versions().VersionByIndex(0);
     EXPECT_EQ(v->ReferenceText(1), "C\xC3\xB4te <note>");

@@ -1,5 +1,6 @@
 #include "TestModules.h"
 #include "model/elements/ChainFigures.h"
+#include "model/properties/TVYRfloatWithUnit.h"
 
 #include <gtest/gtest.h>
 
@@ -433,4 +434,86 @@ TEST(ClassNames, EachElementKeepsItsOwnNamesAndSharesEqualOnes) {
     auto* late = again->Add<TVYRString>("Late caption", "IdentB");
     EXPECT_EQ(late->Ident(), "IdentB");
     EXPECT_EQ(late->Caption(), "Late caption");
+}
+
+namespace {
+
+// What the float of a FloatModule is made from; the texts reach the float as temporaries, so
+// that equal addresses in turn hold different texts.
+struct FloatVariant {
+    const char* ident;
+    int precision;
+    const char* tolerance;
+    const char* unit;
+};
+
+// An element whose one float is made from its variant, named after it.
+class FloatModule : public TElement {
+public:
+    explicit FloatModule(FloatVariant v) : variant(v) {}
+    void CreateProperties() override {
+        number = Add<TVYRfloatWithUnit>(std::string("Number ") + variant.ident,
+                                        std::string(variant.ident), variant.precision,
+                                        std::string(variant.tolerance), std::string(variant.unit),
+                                        &TVYRUnit::Create<TVYRUnitGazMassPerMass>);
+    }
+    FloatVariant variant;
+    TVYRfloatWithUnit* number = nullptr;
+};
+
+// An element of another class with a float of other names at the same place.
+class OtherFloatModule : public TElement {
+public:
+    void CreateProperties() override {
+        Add<TVYRfloat>("Other number", "OtherNumber", 5, "%50");
+    }
+};
+
+} // namespace
+
+// Elements of a class made one after the other, and after one of another class, each keep the
+// names, precision, tolerance, unit and value their own arguments give, even where the last
+// element of the class at the same place had others.
+TEST(ClassNames, EachFloatKeepsWhatItsOwnArgumentsGive) {
+    auto root = TElement::CreateRoot<TElement>(DefaultsMode::None);
+    struct Case {
+        FloatVariant variant;
+        bool otherFirst;
+        long double tolerance;
+        int storageUnit;
+        int form;
+    } cases[] = {
+        {{"Number", 3, "%15", "0:(CO2e)?(feedstock)"}, false, 0.15L, 0, 0},
+        {{"Number", 4, "%30", "1:(CO2e)?(output)"}, false, 0.30L, 1, 0},
+        {{"Number", 4, "", "1:(CO2e)?(output)"}, false, 0, 1, 0},
+        // The plant's yield sees the quantity in another form under the same description.
+        {{"PlantYield", 4, "", "1:(CO2e)?(output)"}, false, 0, 1, 1},
+        {{"Number", 4, "", "1:(CO2e)?(output)"}, false, 0, 1, 0},
+        {{"Number", 3, "%15", "0:(CO2e)?(feedstock)"}, true, 0.15L, 0, 0},
+    };
+    std::vector<FloatModule*> made;
+    for (const Case& k : cases) {
+        if (k.otherFirst)
+            TElement::Construct(std::make_unique<OtherFloatModule>(), root.get(), DefaultsMode::None);
+        auto element = std::make_unique<FloatModule>(k.variant);
+        made.push_back(element.get());
+        TElement::Construct(std::move(element), root.get(), DefaultsMode::None);
+    }
+    for (std::size_t i = 0; i < made.size(); ++i)
+        made[i]->number->SetValueAsFloat(static_cast<long double>(i) + 0.5L);
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        const Case& k = cases[i];
+        SCOPED_TRACE(i);
+        const TVYRfloatWithUnit& number = *made[i]->number;
+        EXPECT_EQ(number.Ident(), k.variant.ident);
+        EXPECT_EQ(number.Caption(), std::string("Number ") + k.variant.ident);
+        EXPECT_EQ(number.Precision(), k.variant.precision);
+        EXPECT_EQ(number.HasTolerance(), k.tolerance != 0);
+        EXPECT_NEAR(static_cast<double>(number.Tolerance()), static_cast<double>(k.tolerance),
+                    1e-12);
+        EXPECT_EQ(number.Unit().StorageUnit(), k.storageUnit);
+        EXPECT_EQ(number.Unit().Shared().form, k.form);
+        EXPECT_EQ(number.Unit().Shared().text, k.variant.unit);
+        EXPECT_EQ(number.Value(), static_cast<long double>(i) + 0.5L);
+    }
 }

@@ -187,6 +187,62 @@ TEST_F(ListTest, TheRememberedRowFollowsTheStoredDefaultAndTheHook) {
     EXPECT_EQ("France", country.ValueText());
 }
 
+// The number in a column of the value's row is read once per cell of the code list, so it must
+// follow a new value, new lines or columns of the code list, and the version of the owner.
+TEST_F(ListTest, TheNumberOfTheValueFollowsTheValueTheCodeListAndTheVersion) {
+    TDefMap* map = version.Maps().FindOrAddMap("Country");
+    map->SubColumns = {"Code", "Factor"};
+    map->Rows = {"G-UK==United Kingdom|GB| 1.25 ", "G-UNK==Unknown|U/K|n/a", "G-FR==France|FR|2.5"};
+    struct Case {
+        const char* guid;
+        const char* column;
+        long double number;
+    };
+    const Case cases[] = {{"G-FR", "Factor", 2.5L}, {"G-FR", "FACTOR", 2.5L},
+                          {"G-FR", "Code", 0},      {"G-FR", "Nope", 0},
+                          {"G-UK", "factor", 1.25L}, {"G-UNK", "Factor", 0},
+                          {"G-GONE", "Factor", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.guid) + " " + c.column);
+        country.SetValueAsString(c.guid, kDot);
+        EXPECT_EQ(c.number, country.NumberOfValue(c.column));
+    }
+
+    country.SetValueAsString("G-FR", kDot);
+    ASSERT_EQ(2.5L, country.NumberOfValue("Factor"));
+    map->Rows = {"G-UK==United Kingdom|GB|1", "G-UNK==Unknown|U/K|0", "G-FR==France|FR|4"};
+    EXPECT_EQ(4, country.NumberOfValue("Factor"));
+    map->SubColumns = {"Factor", "Code"};
+    EXPECT_EQ(0, country.NumberOfValue("Factor"));
+    EXPECT_EQ(4, country.NumberOfValue("Code"));
+
+    TDefVersion other;
+    TDefMap* otherMap = other.Maps().FindOrAddMap("Country");
+    otherMap->SubColumns = {"Factor", "Code"};
+    otherMap->Rows = {"G-FR==France|-3e2|FR"};
+    owner.version = &other;
+    EXPECT_EQ(-300, country.NumberOfValue("Factor"));
+    owner.version = &version;
+    EXPECT_EQ(4, country.NumberOfValue("Code"));
+}
+
+// The valid value is the very text of the value (its case kept), from where it is held or from
+// the hook, and what was handed out stays readable after the value changes.
+TEST_F(ListTest, TheValidValueIsTheValuesOwnTextAndOutlivesIt) {
+    country.SetValueAsString("g-fr", kDot);
+    const std::string& before = country.ValidValue();
+    country.SetValueAsString("G-UK", kDot);
+    EXPECT_EQ("g-fr", before);
+    EXPECT_EQ("G-UK", country.ValidValue());
+
+    country.ResetToDefault();
+    country.SetHookInputs(nullptr, "g-unk");
+    country.SetOnCalcDefault([](const TVYRProperty& p) { return Variant(p.HookText()); });
+    EXPECT_EQ("g-unk", country.ValidValue());
+    country.SetHookInputs(nullptr, "G-GONE");
+    EXPECT_EQ("", country.ValidValue());
+}
+
 // The list's own filter is used when none is given, and can be replaced and removed.
 TEST_F(ListTest, OwnItemFilterIsUsedWhenNoneIsGiven) {
     ChoiceList list;

@@ -77,7 +77,7 @@ void TVYRElement::ReserveAsClass() {
     ClassOnThread& mine = OnThread();
     m_shape = mine.shape;
     m_indexChecked = false;
-    m_nameHints = &mine.names;
+    m_slots = &mine.places;
     m_namesMade = 0;
     m_properties.reserve(m_shape->properties.load(std::memory_order_relaxed));
     m_arrays.reserve(m_shape->arrays.load(std::memory_order_relaxed));
@@ -87,20 +87,20 @@ void TVYRElement::RememberAsClass() {
     auto& shape = const_cast<ClassShape&>(Shape());
     shape.properties.store(m_properties.size(), std::memory_order_relaxed);
     shape.arrays.store(m_arrays.size(), std::memory_order_relaxed);
-    // The hints belong to this thread: a property made later, maybe elsewhere, is named anew.
-    m_nameHints = nullptr;
+    // The slots belong to this thread: a property made later, maybe elsewhere, is named anew.
+    m_slots = nullptr;
 }
 
 const SharedTexts<2>::Record& TVYRElement::PropertyNames(std::string_view ident,
                                                           std::string_view caption) {
-    if (!m_nameHints)
+    if (!m_slots)
         return SharedTexts<2>::Intern({ident, caption});
     // Elements of a class make the same properties in the same order, so the record at this
     // place mostly holds these names already; a different one takes the place.
-    NameRecords& hints = *m_nameHints;
+    Slots& places = *m_slots;
     std::size_t at = m_namesMade++;
-    if (at < hints.size()) {
-        const SharedTexts<2>::Record& hint = *hints[at];
+    if (at < places.size()) {
+        const SharedTexts<2>::Record& hint = *places[at].names;
         auto same = [](const std::string& held, std::string_view text) {
             return held.size() == text.size() &&
                    std::memcmp(held.data(), text.data(), text.size()) == 0;
@@ -108,11 +108,17 @@ const SharedTexts<2>::Record& TVYRElement::PropertyNames(std::string_view ident,
         if (same(hint[0], ident) && same(hint[1], caption))
             return hint;
     } else {
-        hints.resize(at + 1);
+        places.resize(at + 1);
     }
     const SharedTexts<2>::Record& record = SharedTexts<2>::Intern({ident, caption});
-    hints[at] = &record;
+    places[at].names = &record;
     return record;
+}
+
+PropertySlot* TVYRElement::SlotOfNamedProperty() {
+    if (!m_slots || m_namesMade == 0)
+        return nullptr;
+    return &(*m_slots)[m_namesMade - 1];
 }
 
 TVYRProperty* TVYRElement::AddProperty(std::unique_ptr<TVYRProperty> property) {

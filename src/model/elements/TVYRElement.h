@@ -108,6 +108,8 @@ public:
     // property made at the same place by the last element of its class when they are equal.
     const SharedTexts<2>::Record& PropertyNames(std::string_view ident,
                                                 std::string_view caption) override;
+    // The slot of the property named last while the element is being made, else null.
+    PropertySlot* SlotOfNamedProperty() override;
     // The owning element: the tree parent, or the module of a row.
     TVYRElement* Parent() const { return m_parent; }
 
@@ -131,13 +133,13 @@ protected:
 private:
     // What the elements of one class share; one per class, alive to the end of the process.
     struct ClassShape;
-    // The shared records of the names of the properties that the last element of a class made
-    // on this thread, in the order made.
-    using NameRecords = std::vector<const SharedTexts<2>::Record*>;
+    // What the properties that the last element of a class made on this thread found, in the
+    // order made.
+    using Slots = std::vector<PropertySlot>;
     // What one thread keeps of a class.
     struct ClassOnThread {
         const ClassShape* shape;
-        NameRecords names;
+        Slots places;
     };
     const ClassShape& Shape() const;
     ClassOnThread& OnThread() const;
@@ -153,9 +155,9 @@ private:
     mutable bool m_indexFits = false;
     // How many properties were named while the element is being made.
     std::uint32_t m_namesMade = 0;
-    // The names the last element of the class made on this thread, while this one is being
-    // made (between ReserveAsClass and RememberAsClass); null otherwise.
-    NameRecords* m_nameHints = nullptr;
+    // What the properties of the last element of the class made on this thread found, while
+    // this one is being made (between ReserveAsClass and RememberAsClass); null otherwise.
+    Slots* m_slots = nullptr;
     // The arrays with their names, owned (freed by ~TVYRElement).
     std::vector<std::pair<std::string, TVYRArray*>> m_arrays;
 };

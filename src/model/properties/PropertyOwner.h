@@ -14,6 +14,38 @@ namespace quillon {
 class PropertyArray;
 class TVYRProperty;
 
+// One thing a property found from constant arguments of its constructor (a float's number shape,
+// its unit description), with the arguments it was found from: the property made at the same
+// place by the next element of the class takes it when its arguments are the same.
+struct PropertyMemo {
+    const void* from = nullptr;
+    long long number = 0;
+    std::string text;
+    const void* found = nullptr;
+
+    // True when the memo was found from these arguments.
+    bool Holds(const void* from, long long number, std::string_view text) const {
+        return found && this->from == from && this->number == number && this->text == text;
+    }
+    // Remembers what was found from these arguments.
+    void Keep(const void* from, long long number, std::string_view text, const void* found) {
+        this->from = from;
+        this->number = number;
+        this->text = text;
+        this->found = found;
+    }
+};
+
+// What the property made at one place of an element class found while being made.
+struct PropertySlot {
+    // The shared record of its identifier and caption.
+    const SharedTexts<2>::Record* names = nullptr;
+    // A float's number shape (from its precision and tolerance).
+    PropertyMemo shape;
+    // A float's unit description (from its unit class and description).
+    PropertyMemo unit;
+};
+
 // The test a code-list entry must pass to be offered in a choice list: the code list, the row and
 // its text; the data a filter needs is captured by the closure.
 using ItemFilter = std::function<bool(const TDefMap& codeList, int row, const std::string& text)>;
@@ -38,6 +70,10 @@ public:
                                                         std::string_view caption) {
         return SharedTexts<2>::Intern({ident, caption});
     }
+    // While the element is being made, the slot of the property that PropertyNames named last,
+    // where its class keeps what the next property made at that place may take; null when the
+    // element keeps none. Valid until the next property is named.
+    virtual PropertySlot* SlotOfNamedProperty() { return nullptr; }
     // Marks the element as changed since it was last saved.
     virtual void SetModified() = 0;
 

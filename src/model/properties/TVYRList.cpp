@@ -199,17 +199,23 @@ bool TVYRList::IsNoneValue() const {
     return SameText(text, "-") || SameText(text, "Unknown") || SameText(text, "U/K");
 }
 
-std::string TVYRList::ValidValue() const {
-    if (RowOfValue() < 0)
-        return {};
-    std::string computed;
-    return std::string(TextView(computed));
+const std::string& TVYRList::ValidValue() const {
+    // The value as the remembered row holds it: the shared copy of the very text looked up.
+    return RowOfValue() < 0 ? SharedText::kEmpty : m_rowGuid.Str();
 }
 
-std::string TVYRList::ColumnOfValue(std::string_view column) const {
+const std::string& TVYRList::ColumnOfValue(std::string_view column) const {
+    static const std::string none;
     TDefMap* map = CodeList();
     int row = RowOfValueIn(map);
-    return row >= 0 ? map->CellByRow(row, column, "") : std::string();
+    // Cell is empty for an unknown column.
+    return row >= 0 ? map->Cell(row, map->ColumnIndex(column)) : none;
+}
+
+long double TVYRList::NumberOfValue(std::string_view column) const {
+    TDefMap* map = CodeList();
+    int row = RowOfValueIn(map);
+    return row >= 0 ? map->NumberCell(row, map->ColumnIndex(column)) : 0;
 }
 
 int TVYRList::RowWhere(std::string_view column, std::string_view text) const {

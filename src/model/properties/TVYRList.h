@@ -60,14 +60,19 @@ public:
     // True when the Item text of the current GUID is "-", "Unknown" or "U/K" (any case).
     bool IsNoneValue() const;
 
-    // The current GUID when it is a row of the code list, else empty.
-    std::string ValidValue() const;
+    // The current GUID when it is a row of the code list, else empty; a shared copy that lives
+    // until the program ends, so it stays valid when the value changes.
+    const std::string& ValidValue() const;
 
     // True when the current GUID is a row of the code list (ValidValue is not empty).
     bool HasValidValue() const { return RowOfValue() >= 0; }
 
-    // The text in another column of the current GUID's row, empty when unknown.
-    std::string ColumnOfValue(std::string_view column) const;
+    // The text in another column of the current GUID's row, empty when unknown; held by the code
+    // list until its rows change.
+    const std::string& ColumnOfValue(std::string_view column) const;
+
+    // That text read as a number, blanks at both ends ignored; 0 when unknown or not a number.
+    long double NumberOfValue(std::string_view column) const;
 
     // The row whose column equals text (any case); for "-" also the row whose column is "U/K".
     int RowWhere(std::string_view column, std::string_view text) const;

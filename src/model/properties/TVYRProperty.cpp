@@ -378,48 +378,73 @@ void TVYRProperty::ReadXmlValue(std::string_view text) {
     SetFromXmlText(text);
 }
 
+// The hook's or the related inputs' warning, and after it the type's, when there is one of the
+// first two.
 bool TVYRProperty::CommonWarning(std::string& text) const {
     const SharedLinks& links = Links();
+    auto withTypeWarning = [this, &text] {
+        std::string own;
+        if (TypeWarning(own))
+            text += "\r\n\r\n" + own;
+        return true;
+    };
     if (links.onWarning) {
         std::string hookText;
         if (links.onWarning(*this, hookText)) {
-            text = hookText;
-            return true;
+            text = std::move(hookText);
+            return withTypeWarning();
         }
     }
     const OwnLinks* own = OwnLinksOrNull();
-    if (links.relatedInputs.empty() && (!own || own->relatedInputs.empty()))
+    const bool ownInputs = own && !own->relatedInputs.empty();
+    if (links.relatedInputs.empty() && !ownInputs)
         return false;
-    std::vector<RelatedInput> relatedInputs = RelatedInputs();
     bool show;
     if (links.onCheckRelated) {
         show = links.onCheckRelated(*this);
+    } else if (!m_isDefault) {
+        show = false;
     } else {
-        show = m_isDefault && std::any_of(relatedInputs.begin(), relatedInputs.end(),
-                                          [](const RelatedInput& input) {
-                                              if (input.property)
-                                                  return !input.property->IsDefault();
-                                              return input.array && !input.array->RowsAreDefault();
-                                          });
+        // The related inputs are asked where the links hold them, without listing them first.
+        auto actual = [](const TVYRProperty* property, const PropertyArray* array) {
+            if (property)
+                return !property->IsDefault();
+            return array && !array->RowsAreDefault();
+        };
+        show = std::any_of(links.relatedInputs.begin(), links.relatedInputs.end(),
+                           [&](const SharedInput& input) {
+                               return actual(input.property == kNoPosition
+                                                 ? nullptr
+                                                 : m_owner->PropertyAtPosition(input.property),
+                                             input.array == kNoPosition
+                                                 ? nullptr
+                                                 : m_owner->ArrayAtPosition(input.array));
+                           }) ||
+               (ownInputs && std::any_of(own->relatedInputs.begin(), own->relatedInputs.end(),
+                                         [&](const RelatedInput& input) {
+                                             return actual(input.property, input.array);
+                                         }));
     }
     if (!show)
         return false;
     std::vector<std::string> names;
-    for (const RelatedInput& input : relatedInputs)
+    for (const RelatedInput& input : RelatedInputs())
         names.push_back(input.name);
     text = "Please also provide actual data for \"" + Join(names, ", ") + "\"";
-    return true;
+    return withTypeWarning();
 }
 
 bool TVYRProperty::CollectWarning(std::string& text) const {
-    // Both parts set text only when they warn, so most properties, which warn of nothing, are
-    // asked without a text of their own.
-    if (!CommonWarning(text))
-        return TypeWarning(text);
-    std::string own;
-    if (TypeWarning(own))
-        text += "\r\n\r\n" + own;
-    return true;
+    // Most properties have neither a warning hook nor related inputs: their type alone may warn.
+    const SharedLinks& links = Links();
+    if (!links.onWarning && links.relatedInputs.empty()) {
+        const OwnLinks* own = OwnLinksOrNull();
+        if (!own || own->relatedInputs.empty())
+            return TypeWarning(text);
+    }
+    // Both parts set text only when they warn, so a property that warns of nothing is asked
+    // without a text of its own.
+    return CommonWarning(text) || TypeWarning(text);
 }
 
 bool TVYRProperty::HasWarning() const {

@@ -1,5 +1,6 @@
 #include "model/properties/TVYRfloat.h"
 
+#include "model/properties/PropertyOwner.h"
 #include "util/Error.h"
 #include "util/Numbers.h"
 #include "util/Text.h"
@@ -85,11 +86,20 @@ const TVYRfloat::Shape* TVYRfloat::SharedShape(int precision, bool hasTolerance,
 TVYRfloat::TVYRfloat(PropertyOwner* owner, std::string_view caption, std::string_view ident,
                      int precision, std::string_view tolerance)
     : TVYRProperty(owner, caption, ident) {
+    // The float made at this place by the last element of the class mostly had the same
+    // precision and tolerance: its shape is taken without reading the tolerance again.
+    PropertySlot* slot = owner ? owner->SlotOfNamedProperty() : nullptr;
+    if (slot && slot->shape.Holds(nullptr, precision, tolerance)) {
+        m_shape = static_cast<const Shape*>(slot->shape.found);
+        return;
+    }
     std::string text = Trim(tolerance);
     long double percent = 0;
     bool hasTolerance =
         !text.empty() && text[0] == '%' && TryParseFloat(std::string_view(text).substr(1), percent);
     m_shape = SharedShape(precision, hasTolerance, hasTolerance ? percent / 100 : 0);
+    if (slot)
+        slot->shape.Keep(nullptr, precision, tolerance, m_shape);
 }
 
 long double TVYRfloat::CurrentDefault() const {

@@ -1,14 +1,34 @@
 #include "model/properties/TVYRfloatWithUnit.h"
 
+#include "model/properties/PropertyOwner.h"
 #include "util/Numbers.h"
 
 namespace quillon {
 
-TVYRfloatWithUnit::TVYRfloatWithUnit(PropertyOwner* owner, std::string caption, std::string ident,
-                                     int precision, std::string_view tolerance,
-                                     std::string_view unitDescription, TVYRUnitClass unitClass)
-    : TVYRfloat(owner, std::move(caption), std::move(ident), precision, tolerance),
-      m_unit(this, unitClass(*this, unitDescription)) {}
+TVYRfloatWithUnit::TVYRfloatWithUnit(PropertyOwner* owner, std::string_view caption,
+                                     std::string_view ident, int precision,
+                                     std::string_view tolerance, std::string_view unitDescription,
+                                     TVYRUnitClass unitClass)
+    : TVYRfloat(owner, caption, ident, precision, tolerance),
+      m_unit(this, SlotUnit(owner, unitDescription, unitClass)) {}
+
+const UnitDescription* TVYRfloatWithUnit::SlotUnit(PropertyOwner* owner,
+                                                   std::string_view description,
+                                                   TVYRUnitClass unitClass) const {
+    // The float made at this place by the last element of the class mostly had the same unit:
+    // its description holds when this float sees the quantity in the same form.
+    PropertySlot* slot = owner ? owner->SlotOfNamedProperty() : nullptr;
+    auto from = reinterpret_cast<const void*>(unitClass);
+    if (slot && slot->unit.Holds(from, 0, description)) {
+        auto* known = static_cast<const UnitDescription*>(slot->unit.found);
+        if (known->quantity->Form(*this) == known->form)
+            return known;
+    }
+    const UnitDescription* found = unitClass(*this, description);
+    if (slot)
+        slot->unit.Keep(from, 0, description, found);
+    return found;
+}
 
 std::string TVYRfloatWithUnit::GetDefaultValueAsString(const NumberFormat& format) const {
     return TVYRfloat::GetDefaultValueAsString(format) + " " + m_unit.StorageUnitName();

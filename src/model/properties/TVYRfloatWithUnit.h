@@ -11,8 +11,8 @@ class TVYRfloatWithUnit : public TVYRfloat {
 public:
     // A number with unit: precision and tolerance as for TVYRfloat, then the unit description
     // ("2:(CO2e)?(feedstock)") and the unit class that gives its shared description.
-    TVYRfloatWithUnit(PropertyOwner* owner, std::string caption, std::string ident, int precision,
-                      std::string_view tolerance, std::string_view unitDescription,
+    TVYRfloatWithUnit(PropertyOwner* owner, std::string_view caption, std::string_view ident,
+                      int precision, std::string_view tolerance, std::string_view unitDescription,
                       TVYRUnitClass unitClass);
 
     // The current default, one space and the storage unit's name with qualifiers.
@@ -47,6 +47,11 @@ public:
     const TVYRUnit& Unit() const { return m_unit; }
 
 private:
+    // The description unitClass gives for this float, taken from the owner's slot where the
+    // last float made at this place found it.
+    const UnitDescription* SlotUnit(PropertyOwner* owner, std::string_view description,
+                                    TVYRUnitClass unitClass) const;
+
     TVYRUnit m_unit;
 };
 
