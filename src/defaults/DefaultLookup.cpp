@@ -375,14 +375,20 @@ std::size_t TDefProperty::FoundKeyHash::operator()(const FoundKey& k) const {
     return h;
 }
 
+FoundDefault::FoundDefault(DefaultText texts) : DefaultText(std::move(texts)) {
+    referenceIndex = static_cast<int>(ParseIntOr(reference, -1));
+    valueIsRow = TryParseInt(TrimmedView(value), valueRow);
+}
+
 DefaultText TDefProperty::LookupDefault(std::string_view columnName, const FilterRows& rows,
                                         int valueRow) const {
     return FindDefault(columnName, rows, valueRow);
 }
 
-const DefaultText& TDefProperty::FindDefault(std::string_view columnName, const FilterRows& rows,
-                                             int valueRow) const {
-    static const DefaultText kNone;
+const FoundDefault& TDefProperty::FindDefault(std::string_view columnName, const FilterRows& rows,
+                                              int valueRow) const {
+    // One per thread: its slot for shared texts is written by the properties that apply it.
+    thread_local const FoundDefault kNone;
     if (m_foundStamp != Lines.Stamp() || m_foundHasColumns != HasColumns ||
         m_foundColumns != Columns.Stamp()) {
         m_found.clear();
@@ -405,7 +411,7 @@ const DefaultText& TDefProperty::FindDefault(std::string_view columnName, const 
     FoundKey key{rows, valueRow < 0 ? -1 : valueRow, valueRow < 0 ? 0 : d};
     auto known = m_found.find(key);
     if (known == m_found.end())
-        known = m_found.emplace(key, FindUncached(key.column, rows, key.valueRow)).first;
+        known = m_found.emplace(key, FoundDefault(FindUncached(key.column, rows, key.valueRow))).first;
     return known->second;
 }
 

@@ -45,6 +45,20 @@ struct DefaultText {
     std::string detail;
 };
 
+// A default as TDefProperty::FindDefault keeps it: its texts, what they give that every
+// property taking it would read again (the reference number; whether the value is a row number,
+// and which), and a slot where the property that applies it keeps the shared copy of its source
+// texts (TVYRProperty::ApplyFoundDefault). It lives as long as the property's lines and columns
+// stay the same, and the slot is only used while its value text is the one applied.
+struct FoundDefault : DefaultText {
+    FoundDefault() = default;
+    explicit FoundDefault(DefaultText texts);
+    int referenceIndex = -1;
+    bool valueIsRow = false;
+    long long valueRow = 0;
+    mutable const std::array<std::string, 3>* source = nullptr;
+};
+
 // The value part of a value-table line: the value, the reference number (-1 when absent) and
 // the detail.
 struct LookupLineValue {
@@ -253,8 +267,8 @@ public:
     DefaultText LookupDefault(std::string_view columnName, const FilterRows& rows,
                               int valueRow) const;
     // The same, kept by the property: valid until the next change of its lines or columns.
-    const DefaultText& FindDefault(std::string_view columnName, const FilterRows& rows,
-                                   int valueRow) const;
+    const FoundDefault& FindDefault(std::string_view columnName, const FilterRows& rows,
+                                    int valueRow) const;
 
     // The key of line i; empty outside the lines.
     std::string LineKey(int i) const;
@@ -291,7 +305,7 @@ private:
     mutable std::uint64_t m_foundStamp = 0;
     mutable bool m_foundHasColumns = false;
     mutable std::uint64_t m_foundColumns = 0;
-    mutable std::unordered_map<FoundKey, DefaultText, FoundKeyHash> m_found;
+    mutable std::unordered_map<FoundKey, FoundDefault, FoundKeyHash> m_found;
     // The position of each column name asked for (as asked; -1 for none), for the columns of
     // stamp m_foundColumns.
     mutable std::vector<std::pair<std::string, int>> m_columnOfName;

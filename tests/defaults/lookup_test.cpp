@@ -355,6 +355,31 @@ TEST_F(Lookup, LookupDefaultFindsTheFirstMatchingLine) {
     EXPECT_EQ(yield.LookupDefault("", {1, 3, 0, -1, -1}, 1).value, "");
 }
 
+TEST(FoundDefaults, ReadTheReferenceNumberAndTheValueRowOfTheirTexts) {
+    struct Case {
+        const char* value;
+        const char* reference;
+        int referenceIndex;
+        bool isRow;
+        long long row;
+    } cases[] = {
+        {"3", "2", 2, true, 3},
+        {" 12 ", "-1", -1, true, 12},
+        {"3.5", "", -1, false, 0},
+        {"", "x", -1, false, 0},
+        {"-1", "40", 40, true, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        FoundDefault found(DefaultText{c.value, "T", c.reference, "d"});
+        EXPECT_EQ(found.value, c.value);
+        EXPECT_EQ(found.referenceIndex, c.referenceIndex);
+        EXPECT_EQ(found.valueIsRow, c.isRow);
+        if (c.isRow)
+            EXPECT_EQ(found.valueRow, c.row);
+    }
+}
+
 TEST_F(Lookup, LookupDefaultOfColumnsAndTables) {
     TDefProperty& fert = Prop("Fertilisers");
     FilterRows rows{0, 0, 0, -1, -1};

@@ -1,4 +1,5 @@
 #include "TestModules.h"
+#include "model/properties/TVYRfloatWithUnit.h"
 
 #include <gtest/gtest.h>
 
@@ -332,6 +333,92 @@ TEST_F(Defaults, RowsOfAnotherShapeTakeTheSameTextsByTheirOwnProperties) {
     }
 }
 
+namespace {
+
+// A fertiliser row with a fuel quantity in mass units, which the Irish scheme extends.
+class MassFertiliser : public TvyrFertiliser {
+public:
+    MassFertiliser(const RowClassInfo& info, TVYRElement* owner) : TvyrFertiliser(info, owner) {}
+    void CreateProperties() override {
+        Add<TVYRfloatWithUnit>("Quantity", "FuelQuantity", 3, "", "0:",
+                               &TVYRUnit::Create<TVYRUnitMass>);
+    }
+};
+
+// A fertiliser row that names its amount by a switch and binds a default to it.
+class SwitchedFertiliser : public TvyrFertiliser {
+public:
+    SwitchedFertiliser(const RowClassInfo& info, TVYRElement* owner)
+        : TvyrFertiliser(info, owner) {}
+    void CreateProperties() override {
+        amount = Add<TVYRfloat>(inTonnes ? "Amount in tonnes" : "Amount", "FertAmount", 3);
+        Add<TVYRString>("Type", "FertType");
+    }
+    void LinkProperties() override {
+        amount->SetOnCalcDefault([](const TVYRProperty&) -> Variant { return 42.0L; });
+    }
+
+    static inline bool inTonnes = false;
+    TVYRfloat* amount = nullptr;
+};
+
+// A root whose modules belong to the Irish scheme.
+class IrishRoot : public TElement {
+public:
+    ElementKind GetKind() const override { return ElementKind::Month; }
+    SchemeCode GetScheme() const override { return SchemeCode::Irish; }
+};
+
+// Puts Row in place of the fertiliser rows while it lives.
+template <class Row> struct FertiliserRowsOf {
+    FertiliserRowsOf() : info(*FindRowClass("Fertiliser")), before(info.create) {
+        info.create = [](TVYRElement* owner) {
+            return std::make_unique<Row>(*FindRowClass("Fertiliser"), owner);
+        };
+    }
+    ~FertiliserRowsOf() { info.create = before; }
+    RowClassInfo& info;
+    decltype(RowClassInfo::create) before;
+};
+
+} // namespace
+
+TEST_F(Defaults, RowsUnderAnotherSchemeTakeThatSchemesUnits) {
+    FertiliserRowsOf<MassFertiliser> rows;
+    auto irishRoot = TElement::CreateRoot<IrishRoot>(DefaultsMode::None);
+    auto* irish = TElement::CreateIn<TestModule>(*irishRoot, DefaultsMode::None);
+    auto unitNames = [](TArrayElement* row) {
+        return dynamic_cast<TVYRfloatWithUnit&>(*row->FindProperty("FuelQuantity"))
+            .Unit()
+            .UnitNames();
+    };
+    // The UK row first: the Irish one may not copy it.
+    std::vector<std::string> uk = unitNames(crop->fertilisers->AddRow());
+    std::vector<std::string> copied = unitNames(irish->fertilisers->AddRow());
+    TArrayElement::SetCopyingModelRows(false);
+    std::vector<std::string> anew = unitNames(irish->fertilisers->AddRow());
+    TArrayElement::SetCopyingModelRows(true);
+    EXPECT_EQ(copied, anew);
+    EXPECT_EQ(anew.size(), uk.size() + 1);
+}
+
+TEST_F(Defaults, RowsOfAClassThatMakesOtherPropertiesAreMadeAnew) {
+    FertiliserRowsOf<SwitchedFertiliser> rows;
+    auto amountOf = [&]() {
+        return dynamic_cast<SwitchedFertiliser&>(*crop->fertilisers->AddRow()).amount;
+    };
+    SwitchedFertiliser::inTonnes = false;
+    EXPECT_EQ(amountOf()->Caption(), "Amount");
+    SwitchedFertiliser::inTonnes = true;
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        TVYRfloat* amount = amountOf();
+        EXPECT_EQ(amount->Caption(), "Amount in tonnes");
+        EXPECT_EQ(amount->Value(), 42.0L);
+    }
+    SwitchedFertiliser::inTonnes = false;
+}
+
 TEST_F(Defaults, TextsChangedInPlaceGiveTheirNewRows) {
     auto* second = TElement::CreateIn<TestModule>(*root, DefaultsMode::None);
     // The same buffer with another text of the same length, as a defaults file read again.
@@ -342,6 +429,69 @@ TEST_F(Defaults, TextsChangedInPlaceGiveTheirNewRows) {
     EXPECT_EQ(crop->fertilisers->GetCellText(0, "FertType", true), "K");
     EXPECT_EQ(second->fertilisers->GetCellText(0, "FertType", true), "P");
     EXPECT_EQ(second->fertilisers->GetCellText(1, "FertAmount", true), "40");
+}
+
+namespace {
+
+// A fertiliser row whose note defaults to its type and amount, counting the hook's calls.
+class NotedFertiliser : public TvyrFertiliser {
+public:
+    NotedFertiliser(const RowClassInfo& info, TVYRElement* owner) : TvyrFertiliser(info, owner) {}
+    void CreateProperties() override {
+        type = Add<TVYRString>("Type", "FertType");
+        amount = Add<TVYRfloat>("Amount", "FertAmount", 3);
+        note = Add<TVYRString>("Note", "FertNote");
+    }
+    void LinkProperties() override {
+        note->SetOnCalcDefault([](const TVYRProperty& p) -> Variant {
+            ++calls;
+            const auto& row = OwnerAs<NotedFertiliser>(p);
+            return row.type->Text() + " " + row.amount->GetXmlText();
+        });
+        type->AddDependant(note);
+        amount->AddDependant(note);
+    }
+    static inline int calls = 0;
+    TVYRString* type = nullptr;
+    TVYRfloat* amount = nullptr;
+    TVYRString* note = nullptr;
+};
+
+} // namespace
+
+TEST_F(Defaults, DependantsTakeTheDefaultsOfAllTheirInputsOnceEach) {
+    // The module's note reads its fuel (a list) and its yield (a plain property): applied one
+    // after the other, the note is refreshed once, after both.
+    static int moduleCalls = 0;
+    crop->note->SetOnCalcDefault([](const TVYRProperty& p) -> Variant {
+        ++moduleCalls;
+        auto& module = OwnerAs<TestModule>(p);
+        return module.fuel->GetValueAsString({}) + " " + module.yield->GetXmlText();
+    });
+    crop->fuel->AddDependant(crop->note);
+    crop->yield->AddDependant(crop->note);
+    RowClassInfo& info = *FindRowClass("Fertiliser");
+    auto testRows = info.create;
+    info.create = [](TVYRElement* owner) {
+        return std::make_unique<NotedFertiliser>(*FindRowClass("Fertiliser"), owner);
+    };
+    NotedFertiliser::calls = 0;
+    crop->ApplyDefaults(false);
+    info.create = testRows;
+
+    EXPECT_EQ(VariantToString(crop->note->GetStoredDefault()), "U 7.5");
+    EXPECT_EQ(moduleCalls, 1);
+    ASSERT_EQ(crop->fertilisers->Count(), 2);
+    auto& row = static_cast<NotedFertiliser&>(*crop->fertilisers->Row(1));
+    EXPECT_EQ(VariantToString(row.note->GetStoredDefault()), "P 40");
+    EXPECT_EQ(NotedFertiliser::calls, 2);
+
+    // An edit outside the application of defaults refreshes at once.
+    crop->yield->SetValueAsFloat(8);
+    EXPECT_EQ(VariantToString(crop->note->GetStoredDefault()), "U 8");
+    row.amount->SetValueAsFloat(41);
+    EXPECT_EQ(VariantToString(row.note->GetStoredDefault()), "P 41");
+    crop->note->SetOnCalcDefault(nullptr);
 }
 
 TEST(RowClasses, AreFoundByElementNameWithoutRegardToCase) {

@@ -1,4 +1,5 @@
 #include "FakeOwner.h"
+#include "defaults/Defaults.h"
 #include "model/properties/TVYRBoolean.h"
 #include "model/properties/TVYRInteger.h"
 #include "model/properties/TVYRString.h"
@@ -51,6 +52,39 @@ TEST(NewDefaults, ActualValuesSurviveUnlessForced) {
     p.ApplyNewDefaultFromString("n/a", true, -1, "", "", false);
     EXPECT_EQ(7.6L, p.GetValueAsFloat());
     EXPECT_FALSE(p.HasDefault());
+}
+
+TEST(NewDefaults, AFoundDefaultKeepsItsSourceWhileItsValueTextIsTheOneApplied) {
+    // One found default applied to several properties: a list takes what its row names in its
+    // own code list, an integer its rewritten text, so the kept source must follow the text.
+    FakeOwner owner;
+    const FoundDefault found(DefaultText{"7.4", "T", "2", "wheat"});
+    TVYRfloat a(&owner, "Yield", "CropYield", 3);
+    TVYRfloat b(&owner, "Yield", "CropYield", 3);
+    TVYRInteger i(&owner, "Count", "Count");
+    struct Case {
+        const char* trace;
+        TVYRProperty* property;
+        const char* text;
+        const char* last;
+    } cases[] = {
+        {"first use", &a, "7.4", "7.4"},
+        {"another text", &b, "7.5", "7.5"},
+        {"rewritten text", &i, "3.0", "3"},
+        {"the first text again", &a, "7.4", "7.4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.trace);
+        EXPECT_FALSE(c.property->ApplyFoundDefault(c.text, found, true, true));
+        EXPECT_EQ(c.last, c.property->LastDefaultText());
+        EXPECT_EQ("T", c.property->Magnitude());
+        EXPECT_EQ("wheat", c.property->DefaultDetail());
+        EXPECT_EQ(2, c.property->ReferenceIndex());
+        EXPECT_TRUE(c.property->IsDefault());
+    }
+    EXPECT_EQ(7.4L, a.GetValueAsFloat());
+    EXPECT_EQ(7.5L, b.GetValueAsFloat());
+    EXPECT_EQ(3, i.Value());
 }
 
 TEST(NewDefaults, TextsAreReadByType) {
@@ -144,6 +178,142 @@ TEST(Dependants, RefreshTheirStoredDefaultOnEveryChange) {
     EXPECT_EQ(0, VariantToInt(count.GetStoredDefault()));
     flag.SetValueAsInteger(1);
     EXPECT_EQ(5, VariantToInt(count.GetStoredDefault()));
+}
+
+namespace {
+
+// Two inputs and a dependant whose hook adds them, counting its calls.
+struct SumOfTwo {
+    FakeOwner owner;
+    TVYRfloat a{&owner, "A", "A", 3};
+    TVYRfloat b{&owner, "B", "B", 3};
+    TVYRfloat sum{&owner, "Sum", "Sum", 3};
+    static inline int calls = 0;
+    static inline const SumOfTwo* current = nullptr;
+
+    SumOfTwo() {
+        calls = 0;
+        current = this;
+        sum.SetOnCalcDefault([](const TVYRProperty&) {
+            ++calls;
+            return Variant(current->a.GetValueAsFloat() + current->b.GetValueAsFloat());
+        });
+        a.AddDependant(&sum);
+        b.AddDependant(&sum);
+    }
+    long double Stored() const { return VariantToFloat(sum.GetStoredDefault()); }
+};
+
+} // namespace
+
+TEST(DependantRefreshScope, RefreshesEachDependantOnceAfterAllItsInputs) {
+    SumOfTwo m;
+    {
+        DependantRefreshScope scope;
+        m.a.ApplyDefaultValue("2", "", false, -1, "");
+        m.b.ApplyDefaultValue("3", "", false, -1, "");
+        m.a.SetValueAsFloat(4);
+        EXPECT_EQ(0, SumOfTwo::calls);
+    }
+    EXPECT_EQ(1, SumOfTwo::calls);
+    EXPECT_EQ(7, m.Stored());
+
+    // Outside a scope every change refreshes at once, as an edit in a window does.
+    m.b.SetValueAsFloat(5);
+    EXPECT_EQ(2, SumOfTwo::calls);
+    EXPECT_EQ(9, m.Stored());
+}
+
+TEST(DependantRefreshScope, ReadingOrSettingTheStoredDefaultMeanwhileActsAsAtOnce) {
+    struct Case {
+        const char* name;
+        const char* ownText; // the dependant's own default text after the inputs, or null
+        bool readBetween;    // the stored default is read between the two inputs
+        long double stored;
+        int calls;
+    };
+    const Case cases[] = {
+        // The dependant's own default set after its inputs stays: no refresh overwrites it.
+        {"own default after", "11", false, 11, 0},
+        // A text that is no number sets nothing, so the refresh still comes.
+        {"unreadable own default", "x", false, 5, 1},
+        // Read in between: refreshed then with the first input, and again at the end.
+        {"read in between", nullptr, true, 5, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SumOfTwo m;
+        long double between = -1;
+        {
+            DependantRefreshScope scope;
+            m.a.ApplyDefaultValue("2", "", false, -1, "");
+            if (c.readBetween)
+                between = m.Stored();
+            m.b.ApplyDefaultValue("3", "", false, -1, "");
+            if (c.ownText)
+                m.sum.ApplyDefaultValue(c.ownText, "", false, -1, "");
+        }
+        EXPECT_EQ(c.stored, m.Stored());
+        EXPECT_EQ(c.calls, SumOfTwo::calls);
+        if (c.readBetween)
+            EXPECT_EQ(2, between);
+    }
+}
+
+TEST(DependantRefreshScope, NestedScopesEachRefreshTheirOwnChanges) {
+    SumOfTwo m;
+    {
+        DependantRefreshScope outer;
+        m.a.SetValueAsFloat(1);
+        {
+            // Opening refreshes what the outer scope gathered before it.
+            DependantRefreshScope inner;
+            EXPECT_EQ(1, SumOfTwo::calls);
+            EXPECT_EQ(1, m.Stored());
+            m.b.SetValueAsFloat(2);
+        }
+        EXPECT_EQ(2, SumOfTwo::calls);
+        EXPECT_EQ(3, m.Stored());
+        m.a.SetValueAsFloat(10);
+        m.b.SetValueAsFloat(20);
+    }
+    EXPECT_EQ(3, SumOfTwo::calls);
+    EXPECT_EQ(30, m.Stored());
+}
+
+TEST(DependantRefreshScope, HookReadingItsOwnStoredDefaultSeesItRefreshedInTurn) {
+    // The hook keeps its stored default while the switch is off: a refresh with the switch on
+    // leaves a mark that a later refresh with it off keeps.
+    FakeOwner owner;
+    TVYRInteger toggle(&owner, "Switch", "Switch");
+    TVYRInteger sticky(&owner, "Sticky", "Sticky");
+    sticky.SetHookInputs(&toggle, "");
+    sticky.SetOnCalcDefault([](const TVYRProperty& p) {
+        if (p.HookSource()->GetValueAsInteger() != 0)
+            return Variant(p.HookSource()->GetValueAsInteger() * 10);
+        return p.GetStoredDefault();
+    });
+    toggle.AddDependant(&sticky);
+    {
+        DependantRefreshScope scope;
+        toggle.SetValueAsInteger(4);
+        EXPECT_EQ(40, VariantToInt(sticky.GetStoredDefault()));
+        toggle.SetValueAsInteger(0);
+    }
+    EXPECT_EQ(40, VariantToInt(sticky.GetStoredDefault()));
+}
+
+TEST(DependantRefreshScope, ADependantDestroyedWhileWaitingIsForgotten) {
+    FakeOwner owner;
+    TVYRfloat input(&owner, "In", "In", 3);
+    DependantRefreshScope scope;
+    {
+        TVYRfloat dependant(&owner, "Out", "Out", 3);
+        dependant.SetOnCalcDefault([](const TVYRProperty&) { return Variant(1.0L); });
+        input.AddDependant(&dependant);
+        input.SetValueAsFloat(2);
+    }
+    // Closing the scope must not refresh the freed dependant.
 }
 
 TEST(RelatedInputs, WarnWhileDefaultNextToActualData) {

@@ -6,6 +6,7 @@
 #include "util/Text.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <typeinfo>
 #include <unordered_map>
@@ -58,27 +59,53 @@ std::shared_ptr<ValueSetPlan> PlanFor(const TVYRElement& element, const TDefValu
 // List properties that keep their value when the defaults do not name them: they carry the
 // chain's own choices.
 bool KeepsChainChoice(std::string_view ident) {
-    for (const char* name : {"CountryOrigin", "FeedStockType", "FuelTypeProduced", "Conversion"})
-        if (SameText(ident, name))
+    // An ASCII identifier of another length is none of them, which settles most lists.
+    const bool ascii = std::all_of(ident.begin(), ident.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    for (std::string_view name :
+         {std::string_view("CountryOrigin"), std::string_view("FeedStockType"),
+          std::string_view("FuelTypeProduced"), std::string_view("Conversion")})
+        if ((!ascii || ident.size() == name.size()) && SameText(ident, name))
             return true;
     return false;
 }
+
+// Room for up to n items, in place while they are few (as for every element class here), on
+// the heap beyond: a value set is applied for every module of every chain.
+template <class T, std::size_t InPlace> class ItemBuffer {
+public:
+    explicit ItemBuffer(std::size_t n) {
+        if (n > InPlace) {
+            m_heap.resize(n);
+            m_items = m_heap.data();
+        }
+    }
+    void Add(const T& item) { m_items[m_count++] = item; }
+    T& operator[](std::size_t i) { return m_items[i]; }
+    T* begin() { return m_items; }
+    T* end() { return m_items + m_count; }
+
+private:
+    std::array<T, InPlace> m_inPlace{};
+    std::vector<T> m_heap;
+    T* m_items = m_inPlace.data();
+    std::size_t m_count = 0;
+};
 
 // Applies a list default: a row number becomes that row's GUID, anything else the first entry
 // of the property's choice list.
 bool ApplyListDefault(TDefVersion& version, TVYRList& list, TDefProperty* entry,
                       const FilterRows& rows, bool force) {
-    static const DefaultText kNone;
-    const DefaultText& d = entry ? entry->FindDefault(list.Ident(), rows, 0) : kNone;
-    long long row;
-    bool fromRow = TryParseInt(TrimmedView(d.value), row);
+    // One per thread: its slot for shared texts is written by the lists that apply it.
+    thread_local const FoundDefault kNone;
+    const FoundDefault& d = entry ? entry->FindDefault(list.Ident(), rows, 0) : kNone;
+    const bool fromRow = d.valueIsRow;
     const TDefMap& codeList = list.CodeListIn(version);
-    int guidRow = fromRow ? static_cast<int>(row) : codeList.DefaultChoiceRow(0, list.GetItemFilter());
+    int guidRow = fromRow ? static_cast<int>(d.valueRow)
+                          : codeList.DefaultChoiceRow(0, list.GetItemFilter());
     // Read where the code list holds it (an empty text outside its rows).
     const std::string& guid = codeList.Cell(guidRow, -1);
-    int reference = static_cast<int>(ParseIntOr(d.reference, -1));
-    bool wasActual = list.ApplyNewDefaultFromString(guid, force, reference, d.detail, d.magnitude,
-                                                    fromRow && !guid.empty());
+    bool wasActual = list.ApplyFoundDefault(guid, d, force, fromRow && !guid.empty());
     return wasActual && force;
 }
 
@@ -118,6 +145,8 @@ bool TElement::ApplyDefaults(bool force) {
 }
 
 bool TElement::ApplyDefaults(TDefVersion* version, bool force) {
+    // Each dependant is refreshed once, after all of the element's inputs have their defaults.
+    DependantRefreshScope refreshes;
     TFilterGUID filter = GetFilterGuids();
     bool changed = BeforeApplyDefaults(version, force, filter);
     if (!version)
@@ -138,7 +167,7 @@ bool TElement::ApplyValueSet(TDefVersion& version, TDefValues& values, const Fil
     bool changed = false;
     const std::vector<TVYRProperty*>& properties = Properties();
     // The lists the set names are marked, so that the others take their first item after.
-    std::vector<char> named(properties.size(), 0);
+    ItemBuffer<char, 128> named(properties.size());
     std::shared_ptr<ValueSetPlan> plan = FitsClassIndex() ? PlanFor(*this, values) : nullptr;
     if (plan && plan->idents.size() != static_cast<std::size_t>(values.Count())) {
         plan->idents.assign(static_cast<std::size_t>(values.Count()), std::string());
@@ -169,8 +198,8 @@ bool TElement::ApplyValueSet(TDefVersion& version, TDefValues& values, const Fil
     };
 
     // Lists first, tables at once, plain properties after the lists.
-    std::vector<std::pair<TVYRProperty*, TDefProperty*>> plain;
-    plain.reserve(static_cast<std::size_t>(values.Count()));
+    ItemBuffer<std::pair<TVYRProperty*, TDefProperty*>, 64> plain(
+        static_cast<std::size_t>(values.Count()));
     for (int i = 0; i < values.Count(); ++i) {
         TDefProperty* entry = values.Property(i);
         int at = positionOf(i, *entry);
@@ -180,7 +209,7 @@ bool TElement::ApplyValueSet(TDefVersion& version, TDefValues& values, const Fil
                 changed = ApplyListDefault(version, *list, entry, rows, force) || changed;
                 named[static_cast<std::size_t>(at)] = 1;
             } else {
-                plain.emplace_back(p, entry);
+                plain.Add({p, entry});
             }
         } else if (TVYRArray* array = FindArray(entry->Ident())) {
             const DefaultText& t = entry->FindDefault({}, rows, -1);
@@ -190,16 +219,14 @@ bool TElement::ApplyValueSet(TDefVersion& version, TDefValues& values, const Fil
                 changed;
         }
     }
-    for (std::size_t i = 0; i < named.size(); ++i) {
+    for (std::size_t i = 0; i < properties.size(); ++i) {
         TVYRList* list = named[i] ? nullptr : properties[i]->AsList();
         if (list && !KeepsChainChoice(list->Ident()))
             changed = ApplyListDefault(version, *list, nullptr, rows, force) || changed;
     }
     for (auto& [p, entry] : plain) {
-        const DefaultText& d = entry->FindDefault(p->Ident(), rows, 0);
-        int reference = static_cast<int>(ParseIntOr(d.reference, -1));
-        bool wasActual = p->ApplyNewDefaultFromString(d.value, force, reference, d.detail,
-                                                      d.magnitude, !d.value.empty());
+        const FoundDefault& d = entry->FindDefault(p->Ident(), rows, 0);
+        bool wasActual = p->ApplyFoundDefault(d.value, d, force, !d.value.empty());
         changed = (wasActual && force) || changed;
     }
     // The caption, description, position and links are the user's layout, not defaults data.

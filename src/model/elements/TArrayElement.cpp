@@ -6,6 +6,8 @@
 #include "util/Numbers.h"
 #include "util/Text.h"
 
+#include <atomic>
+#include <deque>
 #include <optional>
 
 namespace quillon {
@@ -84,14 +86,133 @@ TVYRProperty* TArrayElement::ColumnProperty(int column) const {
     return columns[static_cast<std::size_t>(column)].property;
 }
 
+namespace {
+
+// The row whose properties Add is making on this thread: the properties of the model row it
+// copies (none when it is made anew), where the properties made are listed, the place of the
+// next one and whether every one so far was copied.
+struct RowBeingMade {
+    const TArrayElement* row = nullptr;
+    const std::vector<TVYRProperty*>* model = nullptr;
+    std::vector<TVYRProperty*>* made = nullptr;
+    std::size_t next = 0;
+    bool allCopied = true;
+};
+
+thread_local RowBeingMade t_making;
+
+std::atomic<bool> g_copyingModelRows{true};
+
+// A model row: one per row class, row type and scheme, on each thread; row is null when rows
+// of that kind are made anew.
+struct ModelRow {
+    const RowClassInfo* rowClass;
+    const std::type_info* type;
+    SchemeCode scheme;
+    std::unique_ptr<TArrayElement> row;
+};
+
+// True when a copy of every property of row is what a new row of its kind has: the properties
+// are all registered ones made by Add in that order, their links name places in the row only
+// and no list holds an item filter of its own; the row has no tables.
+bool CanServeAsModel(const TArrayElement& row, const std::vector<TVYRProperty*>& made) {
+    if (made != row.Properties() || !row.Arrays().empty())
+        return false;
+    for (TVYRProperty* p : made) {
+        if (p->HasOwnLinks())
+            return false;
+        if (TVYRList* list = p->AsList(); list && list->GetItemFilter())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::unique_ptr<TArrayElement>& TArrayElement::ModelFor(const TArrayElement& row,
+                                                        const RowClassInfo& rowClass,
+                                                        TVYRElement* owner) {
+    thread_local std::deque<ModelRow> models;
+    // The scheme decides some units (the module's scheme, as the row has not yet any cells).
+    const SchemeCode scheme = row.GetScheme();
+    const std::type_info& type = typeid(row);
+    for (ModelRow& model : models)
+        if (model.rowClass == &rowClass && (model.type == &type || *model.type == type) &&
+            model.scheme == scheme)
+            return model.row;
+    std::unique_ptr<TArrayElement> model = rowClass.create(owner);
+    model->m_rowClass = &rowClass;
+    std::vector<TVYRProperty*> made;
+    model->MakeProperties(nullptr, &made);
+    // The model outlives the module it was made for.
+    model->m_parent = nullptr;
+    if (typeid(*model) != type || !CanServeAsModel(*model, made))
+        model.reset();
+    models.push_back({&rowClass, &type, scheme, std::move(model)});
+    return models.back().row;
+}
+
+bool TArrayElement::MakeProperties(const TArrayElement* model, std::vector<TVYRProperty*>* made) {
+    ReserveAsClass();
+    RowBeingMade outer = t_making;
+    t_making = {this, model ? &model->Properties() : nullptr, made, 0, true};
+    CreateProperties();
+    bool copied = model && t_making.allCopied && t_making.next == model->Properties().size() &&
+                  Properties().size() == model->Properties().size();
+    t_making = outer;
+    if (model && !copied)
+        return false;
+    // A copy holds the links of its model already.
+    if (!model)
+        LinkProperties();
+    RememberAsClass();
+    return true;
+}
+
+const TVYRProperty* TArrayElement::ModelOfNext(
+    const std::type_info& type, std::pair<std::string_view, std::string_view> names) const {
+    const RowBeingMade& making = t_making;
+    if (making.row != this || !making.model || making.next >= making.model->size())
+        return nullptr;
+    const TVYRProperty* model = (*making.model)[making.next];
+    return typeid(*model) == type && model->Caption() == names.first &&
+                   model->Ident() == names.second
+               ? model
+               : nullptr;
+}
+
+void TArrayElement::NoteMade(TVYRProperty& property, bool copied) {
+    RowBeingMade& making = t_making;
+    if (making.row != this)
+        return;
+    ++making.next;
+    making.allCopied = making.allCopied && copied;
+    if (making.made)
+        making.made->push_back(&property);
+}
+
+void TArrayElement::SetCopyingModelRows(bool copying) {
+    g_copyingModelRows.store(copying, std::memory_order_relaxed);
+}
+
 std::unique_ptr<TArrayElement> TArrayElement::Create(const RowClassInfo& rowClass,
                                                      TVYRElement* owner) {
     std::unique_ptr<TArrayElement> row = rowClass.create(owner);
     row->m_rowClass = &rowClass;
-    row->ReserveAsClass();
-    row->CreateProperties();
-    row->LinkProperties();
-    row->RememberAsClass();
+    if (!g_copyingModelRows.load(std::memory_order_relaxed)) {
+        row->MakeProperties(nullptr, nullptr);
+        return row;
+    }
+    std::unique_ptr<TArrayElement>& model = ModelFor(*row, rowClass, owner);
+    if (model) {
+        if (row->MakeProperties(model.get(), nullptr))
+            return row;
+        // A row that makes other properties than its model: its kind is made anew from now on.
+        model.reset();
+        row = rowClass.create(owner);
+        row->m_rowClass = &rowClass;
+    }
+    row->MakeProperties(nullptr, nullptr);
     return row;
 }
 
@@ -178,6 +299,7 @@ void TArrayElement::ApplyDefaultRow(std::span<const std::string_view> columnName
     auto at = [](std::span<const std::string_view> v, std::size_t i) {
         return i < v.size() ? v[i] : std::string_view();
     };
+    DependantRefreshScope refreshes; // each dependant once, after all of the row's cells
     std::optional<CellPlan> own;
     if (!plan || !plan->Fits(*this))
         plan = &own.emplace(*this, columnNames);

@@ -4,10 +4,21 @@
 
 #include <functional>
 #include <span>
+#include <type_traits>
+#include <typeinfo>
 
 namespace quillon {
 
 class TArrayElement;
+
+namespace row_detail {
+// True when the first two of the arguments read as texts: a property's caption and ident.
+template <class... Args> inline constexpr bool kNamedFirst = false;
+template <class Caption, class Ident, class... Rest>
+inline constexpr bool kNamedFirst<Caption, Ident, Rest...> =
+    std::is_convertible_v<const Caption&, std::string_view> &&
+    std::is_convertible_v<const Ident&, std::string_view>;
+} // namespace row_detail
 
 // A row class: the element name of its rows in the file, the title of its tables and how a row
 // is made. Module code may replace create with its own row class.
@@ -26,8 +37,34 @@ RowClassInfo* FindRowClass(std::string_view elementName);
 // One row of a table of a module: its properties are the row's cells.
 class TArrayElement : public TVYRElement {
 public:
-    // Creates the row of rowClass for the module owner (not yet in any table).
+    // Creates the row of rowClass for the module owner (not yet in any table). The rows of one
+    // class and one row type under modules of one scheme are made alike, so each but the first
+    // copies the properties of a model row made once for them (names, links by place, values
+    // and state as a new row has them) instead of making and linking them anew. A row class
+    // whose LinkProperties binds anything but the row's own properties with each other, or
+    // whose properties are not all made by Add, is made anew every time.
     static std::unique_ptr<TArrayElement> Create(const RowClassInfo& rowClass, TVYRElement* owner);
+    // Whether Create copies model rows (on at start); off, every row is made anew as a model
+    // row is, which is what a copy must equal.
+    static void SetCopyingModelRows(bool copying);
+
+    // Creates a property of class P owned by the row and registers it: while the row copies a
+    // model row, a copy of the property made at the same place when it is of class P with the
+    // same caption and ident (the first two arguments of every property class).
+    template <class P, class... Args> P* Add(Args&&... args) {
+        if constexpr (std::is_constructible_v<P, PropertyOwner*, const P&> &&
+                      row_detail::kNamedFirst<std::remove_cvref_t<Args>...>) {
+            if (const TVYRProperty* model = ModelOfNext(typeid(P), NamesOf(args...))) {
+                P* copy = static_cast<P*>(
+                    AddProperty(std::make_unique<P>(this, static_cast<const P&>(*model))));
+                NoteMade(*copy, true);
+                return copy;
+            }
+        }
+        P* made = TVYRElement::Add<P>(std::forward<Args>(args)...);
+        NoteMade(*made, false);
+        return made;
+    }
 
     void ClearModified() override;
     void SetModified() override;
@@ -100,6 +137,34 @@ protected:
         : TVYRElement(owner), m_rowClass(&rowClass) {}
 
 private:
+    // The model row of the row class, the type and the scheme of row, made when first asked;
+    // it holds null when rows of that kind cannot be copied.
+    static std::unique_ptr<TArrayElement>& ModelFor(const TArrayElement& row,
+                                                    const RowClassInfo& rowClass,
+                                                    TVYRElement* owner);
+    // Makes and links the properties, or copies those of model when given; made, when given,
+    // receives the properties in the order Add made them. False when the row did not make the
+    // properties of model in its order and classes: it is then unfinished.
+    bool MakeProperties(const TArrayElement* model, std::vector<TVYRProperty*>* made);
+    // The property of the model row at the place of the next Add when it is of class type and
+    // has those names; null when the row copies none or that property is another.
+    const TVYRProperty* ModelOfNext(const std::type_info& type,
+                                    std::pair<std::string_view, std::string_view> names) const;
+    // The caption and the ident among the arguments of a property's constructor.
+    template <class Caption, class Ident, class... Rest>
+    static std::pair<std::string_view, std::string_view> NamesOf(const Caption& caption,
+                                                                 const Ident& ident,
+                                                                 const Rest&...) {
+        return {TextOf(caption), TextOf(ident)};
+    }
+    // A name given as a literal is as long as the literal, without counting its letters.
+    template <std::size_t N> static std::string_view TextOf(const char (&literal)[N]) {
+        return {literal, N - 1};
+    }
+    template <class Text> static std::string_view TextOf(const Text& text) { return text; }
+    // Counts a property made by Add, copied or made anew.
+    void NoteMade(TVYRProperty& property, bool copied);
+
     const RowClassInfo* m_rowClass;
 };
 

@@ -30,7 +30,7 @@ std::string TVYRBoolean::GetDefaultValueAsString(const NumberFormat&) const {
 void TVYRBoolean::SetDefaultValueAsString(std::string_view text) {
     long long n;
     if (TryParseLeadingInt(text, n) && (n == 0 || n == 1))
-        m_default = n == 1;
+        SetStoredDefault(n == 1);
 }
 
 std::string TVYRBoolean::GetValueAsString(const NumberFormat&) const {
@@ -64,7 +64,7 @@ void TVYRBoolean::SetValueAsVariant(const Variant& value) {
 }
 
 void TVYRBoolean::SetDefaultValueAsVariant(const Variant& value) {
-    m_default = VariantToBool(value);
+    SetStoredDefault(VariantToBool(value));
     NotifyDependants();
 }
 
@@ -83,7 +83,7 @@ std::string TVYRBoolean::GetDisplayText(bool, const NumberFormat&) const {
 
 void TVYRBoolean::ApplyDefaultText(std::string_view text) {
     long long n;
-    m_default = TryParseLeadingInt(text, n) ? n == 1 : CurrentDefault();
+    SetStoredDefault(TryParseLeadingInt(text, n) ? n == 1 : CurrentDefault());
 }
 
 bool TVYRBoolean::DefaultTextToVariant(std::string_view text, Variant& value) const {

@@ -27,8 +27,8 @@ public:
     void SetDefaultValueAsVariant(const Variant& value) override;
     std::string GetXmlText() const override;
     void SetFromXmlText(std::string_view text) override;
-    void RefreshStoredDefault() override { m_default = CurrentDefault(); }
-    Variant GetStoredDefault() const override { return m_default; }
+    void RefreshStoredDefault() override { SetStoredDefault(CurrentDefault()); }
+    Variant GetStoredDefault() const override { return StoredDefault(); }
     std::string GetDisplayText(bool shortName, const NumberFormat& format) const override;
 
     // The current value.
@@ -40,12 +40,24 @@ public:
 protected:
     void ClearActualValue() override { m_value = false; }
     void ApplyDefaultText(std::string_view text) override;
-    void CopyStoredDefaultToActual() override { m_value = m_default; }
+    void CopyStoredDefaultToActual() override { m_value = StoredDefault(); }
     Variant GetCurrentDefaultVariant() const override { return CurrentDefault(); }
     bool DefaultTextToVariant(std::string_view text, Variant& value) const override;
 
 private:
     void SetActual(bool value);
+
+    // The stored default.
+    bool StoredDefault() const {
+        RefreshIfWaiting();
+        return m_default;
+    }
+
+    // Sets the stored default.
+    void SetStoredDefault(bool value) {
+        m_default = value;
+        DropWaitingRefresh();
+    }
 
     bool m_value = false;
     bool m_default;

@@ -47,7 +47,7 @@ std::string TVYRInteger::GetDefaultValueAsString(const NumberFormat&) const {
 void TVYRInteger::SetDefaultValueAsString(std::string_view text) {
     int value;
     if (TryParseInt32(text, value) || TryParseWholeNumber(text, value))
-        m_default = value;
+        SetStoredDefault(value);
 }
 
 std::string TVYRInteger::GetValueAsString(const NumberFormat&) const {
@@ -80,7 +80,7 @@ void TVYRInteger::SetValueAsVariant(const Variant& value) {
 }
 
 void TVYRInteger::SetDefaultValueAsVariant(const Variant& value) {
-    m_default = VariantToInt(value);
+    SetStoredDefault(VariantToInt(value));
     NotifyDependants();
 }
 
@@ -101,7 +101,7 @@ std::string TVYRInteger::GetDisplayText(bool, const NumberFormat&) const {
 
 void TVYRInteger::ApplyDefaultText(std::string_view text) {
     int value;
-    m_default = TryParseInt32(text, value) ? value : CurrentDefault();
+    SetStoredDefault(TryParseInt32(text, value) ? value : CurrentDefault());
 }
 
 std::string_view TVYRInteger::NormalizeDefaultText(std::string_view text,

@@ -24,8 +24,8 @@ public:
     void SetDefaultValueAsVariant(const Variant& value) override;
     std::string GetXmlText() const override;
     void SetFromXmlText(std::string_view text) override;
-    void RefreshStoredDefault() override { m_default = CurrentDefault(); }
-    Variant GetStoredDefault() const override { return m_default; }
+    void RefreshStoredDefault() override { SetStoredDefault(CurrentDefault()); }
+    Variant GetStoredDefault() const override { return StoredDefault(); }
     std::string GetDisplayText(bool shortName, const NumberFormat& format) const override;
 
     // The current value.
@@ -39,7 +39,7 @@ protected:
     void ApplyDefaultText(std::string_view text) override;
     std::string_view NormalizeDefaultText(std::string_view text,
                                           std::string& scratch) const override;
-    void CopyStoredDefaultToActual() override { m_value = m_default; }
+    void CopyStoredDefaultToActual() override { m_value = StoredDefault(); }
     Variant GetCurrentDefaultVariant() const override { return CurrentDefault(); }
     bool DefaultTextToVariant(std::string_view text, Variant& value) const override;
 
@@ -53,6 +53,18 @@ protected:
     void SetActual(int value);
 
 private:
+    // The stored default.
+    int StoredDefault() const {
+        RefreshIfWaiting();
+        return m_default;
+    }
+
+    // Sets the stored default.
+    void SetStoredDefault(int value) {
+        m_default = value;
+        DropWaitingRefresh();
+    }
+
     int m_value = 0;
     int m_default;
 };

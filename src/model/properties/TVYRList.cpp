@@ -179,7 +179,10 @@ int TVYRList::RowOfValueIn(const TDefMap* map) const {
     if (!map || guid.empty())
         return -1;
     // Remembered for the lines of the code list and the value, so a changed value or code list
-    // is looked up again.
+    // is looked up again. A stored default is held as a shared copy: when it is the very copy
+    // remembered, the texts are equal without comparing them.
+    if (m_rowStamp == map->Rows.Stamp() && &guid == &m_rowGuid.Str())
+        return m_row;
     if (m_rowGuid.Empty() || m_rowStamp != map->Rows.Stamp() || m_rowGuid.Str() != guid) {
         m_row = map->RowOfGuid(guid);
         m_rowStamp = map->Rows.Stamp();

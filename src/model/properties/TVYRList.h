@@ -16,6 +16,9 @@ class TDefMap;
 class TVYRList : public TVYRString {
 public:
     using TVYRString::TVYRString;
+    // A list of owner alike to from in all but its owner (an item filter of its own, which
+    // few lists have, is not copied).
+    TVYRList(PropertyOwner* owner, const TVYRList& from) : TVYRString(owner, from) {}
     ~TVYRList() override;
 
     TVYRList* AsList() override { return this; }

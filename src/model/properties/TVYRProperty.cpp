@@ -7,6 +7,7 @@
 #include "util/Text.h"
 
 #include <algorithm>
+#include <exception>
 #include <mutex>
 #include <typeinfo>
 #include <unordered_map>
@@ -79,7 +80,47 @@ struct LinksChangeHash {
     }
 };
 
+// The dependants of this thread that wait for their refresh while a DependantRefreshScope
+// lives, in the order of the changes that last named them; each is listed once.
+struct WaitingRefreshes {
+    int scopes = 0;
+    std::vector<TVYRProperty*> waiting;
+
+    // Refreshes every waiting dependant, first listed first. A refresh may read another
+    // waiting one, which is refreshed then and leaves the list.
+    void RefreshAll() {
+        while (!waiting.empty()) {
+            TVYRProperty* next = waiting.front();
+            waiting.erase(waiting.begin());
+            next->RefreshStoredDefault();
+        }
+    }
+};
+
+thread_local WaitingRefreshes t_refreshes;
+
 } // namespace
+
+DependantRefreshScope::DependantRefreshScope() : m_exceptions(std::uncaught_exceptions()) {
+    t_refreshes.RefreshAll();
+    ++t_refreshes.scopes;
+}
+
+DependantRefreshScope::~DependantRefreshScope() noexcept(false) {
+    WaitingRefreshes& refreshes = t_refreshes;
+    --refreshes.scopes;
+    if (std::uncaught_exceptions() <= m_exceptions) {
+        refreshes.RefreshAll();
+        return;
+    }
+    // Leaving by an exception: the dependants are still refreshed, and a second exception
+    // from a refresh is not let out.
+    try {
+        refreshes.RefreshAll();
+    } catch (...) {
+        refreshes.waiting.clear();
+    }
+}
 
 TVYRProperty::TVYRProperty(PropertyOwner* owner, std::string_view caption, std::string_view ident)
     : m_names(owner ? SharedTexts<2>::OfInterned(owner->PropertyNames(ident, caption))
@@ -89,7 +130,15 @@ TVYRProperty::TVYRProperty(PropertyOwner* owner, std::string_view caption, std::
     m_links = reinterpret_cast<std::uintptr_t>(&none);
 }
 
+TVYRProperty::TVYRProperty(PropertyOwner* owner, const TVYRProperty& from)
+    : m_names(from.m_names), m_source(from.m_source),
+      m_links(reinterpret_cast<std::uintptr_t>(&from.Links())), m_owner(owner),
+      m_referenceIndex(from.m_referenceIndex), m_isDefault(from.m_isDefault),
+      m_hasDefault(from.m_hasDefault), m_isCalcDefault(from.m_isCalcDefault),
+      m_reportable(from.m_reportable) {}
+
 TVYRProperty::~TVYRProperty() {
+    DropWaitingRefresh();
     delete OwnLinksOrNull();
 }
 
@@ -201,6 +250,8 @@ void TVYRProperty::SetHook(Hook hook) {
 }
 
 void TVYRProperty::SetOnCalcDefault(CalcDefaultHook hook) {
+    // A refresh that waits is made with the hook it waited for.
+    RefreshIfWaiting();
     SetHook<&SharedLinks::onCalcDefault>(hook);
 }
 
@@ -217,6 +268,7 @@ void TVYRProperty::SetOnInfoPart(InfoPartHook hook) {
 }
 
 void TVYRProperty::SetHookInputs(TVYRProperty* source, std::string_view text) {
+    RefreshIfWaiting();
     if (source && (source == this || source->m_owner != m_owner))
         source = nullptr;
     int position = source ? PositionInOwner(*source) : kNoPosition;
@@ -331,11 +383,32 @@ bool TVYRProperty::ApplyNewDefaultFromString(std::string_view text, bool force, 
     std::string scratch;
     m_source = {NormalizeDefaultText(text, scratch), magnitude, detail};
     m_referenceIndex = referenceIndex;
+    TakeAppliedDefault(force);
+    return wasActual;
+}
+
+bool TVYRProperty::ApplyFoundDefault(std::string_view text, const FoundDefault& found, bool force,
+                                     bool hasDefault) {
+    bool wasActual = !m_isDefault;
+    m_hasDefault = hasDefault;
+    std::string scratch;
+    std::string_view applied = NormalizeDefaultText(text, scratch);
+    // The found default's magnitude and detail stay its own while it lives: only the value
+    // text, which a list takes from its code list, tells whether the kept copy still fits.
+    const SharedTexts<3>::Record*& source = found.source;
+    if (!source || (*source)[kLastText] != applied)
+        source = &SharedTexts<3>::Intern({applied, found.magnitude, found.detail});
+    m_source = SharedTexts<3>::OfInterned(*source);
+    m_referenceIndex = found.referenceIndex;
+    TakeAppliedDefault(force);
+    return wasActual;
+}
+
+void TVYRProperty::TakeAppliedDefault(bool force) {
     ApplyDefaultText(LastDefaultText());
     if (force || m_isDefault)
         MakeDefault();
     NotifyDependants();
-    return wasActual;
 }
 
 bool TVYRProperty::LookupDefaultValue(Variant& value) const {
@@ -538,11 +611,45 @@ void TVYRProperty::AddRelatedInput(TVYRProperty* property, const std::string& na
 void TVYRProperty::NotifyDependants() {
     // Every change of a value or a default tells its dependants, so it is counted here.
     CountModelChange();
+    WaitingRefreshes& refreshes = t_refreshes;
+    // A dependant without a hook keeps its stored default, so only hooked ones wait.
+    auto refresh = [&refreshes](TVYRProperty& dependant) {
+        if (refreshes.scopes == 0 || !dependant.HasCalcDefault()) {
+            dependant.RefreshStoredDefault();
+            return;
+        }
+        std::vector<TVYRProperty*>& waiting = refreshes.waiting;
+        auto listed = std::find(waiting.begin(), waiting.end(), &dependant);
+        if (listed != waiting.end())
+            waiting.erase(listed);
+        waiting.push_back(&dependant);
+    };
     for (int position : Links().dependants)
-        m_owner->PropertyAtPosition(position)->RefreshStoredDefault();
+        refresh(*m_owner->PropertyAtPosition(position));
     if (const OwnLinks* own = OwnLinksOrNull())
         for (TVYRProperty* dependant : own->dependants)
-            dependant->RefreshStoredDefault();
+            refresh(*dependant);
+}
+
+void TVYRProperty::RefreshIfWaiting() const {
+    std::vector<TVYRProperty*>& waiting = t_refreshes.waiting;
+    if (waiting.empty())
+        return;
+    auto listed = std::find(waiting.begin(), waiting.end(), this);
+    if (listed == waiting.end())
+        return;
+    waiting.erase(listed);
+    // No property is made const: a refresh that waits is part of reading the stored default.
+    const_cast<TVYRProperty*>(this)->RefreshStoredDefault();
+}
+
+void TVYRProperty::DropWaitingRefresh() {
+    std::vector<TVYRProperty*>& waiting = t_refreshes.waiting;
+    if (waiting.empty())
+        return;
+    auto listed = std::find(waiting.begin(), waiting.end(), this);
+    if (listed != waiting.end())
+        waiting.erase(listed);
 }
 
 void TVYRProperty::ApplyCalculatedDefault() {

@@ -15,6 +15,7 @@
 
 namespace quillon {
 
+struct FoundDefault;
 class PropertyArray;
 class PropertyOwner;
 class TVYRList;
@@ -116,6 +117,13 @@ public:
                                            std::string_view detail, std::string_view magnitude,
                                            bool hasDefault);
 
+    // ApplyNewDefaultFromString for text (the found value itself, or what it names) with the
+    // reference number, magnitude and detail of a default the defaults document keeps: the
+    // shared copy of the source texts is kept in found, so that every property taking it pays
+    // for it once.
+    bool ApplyFoundDefault(std::string_view text, const FoundDefault& found, bool force,
+                           bool hasDefault);
+
     // The stored default takes the current default.
     virtual void RefreshStoredDefault() = 0;
 
@@ -168,7 +176,8 @@ public:
     // Relates another property of the same owner to this property, once.
     void AddRelatedInput(TVYRProperty* property, const std::string& name);
 
-    // Refreshes the stored default of every dependant, in list order.
+    // Refreshes the stored default of every dependant, in list order; while a
+    // DependantRefreshScope lives, a dependant whose default a hook computes waits for it.
     void NotifyDependants();
 
     // A default or calculated property takes its current default as a calculated actual value.
@@ -251,8 +260,17 @@ public:
     // True when a hook computes the current default.
     bool HasCalcDefault() const { return Links().onCalcDefault != nullptr; }
 
+    // True when some link names another object itself instead of its place among the owner's
+    // properties and tables: such a link is the property's own and is not copied with it.
+    bool HasOwnLinks() const { return (m_links & kOwnTag) != 0; }
+
 protected:
     TVYRProperty(PropertyOwner* owner, std::string_view caption, std::string_view ident);
+
+    // A property of owner alike to from in all but its owner: names, links by place, value,
+    // default and state (own links, which name other objects, are left out). It serves owners
+    // that hold the same properties in the same places as from's owner.
+    TVYRProperty(PropertyOwner* owner, const TVYRProperty& from);
 
     // Clears the actual value (empty text, 0, false, 0.0).
     virtual void ClearActualValue() = 0;
@@ -302,6 +320,14 @@ protected:
 
     // Sets whether a default from the defaults file is known.
     void SetHasDefault(bool value) { m_hasDefault = value; }
+
+    // Every class calls this before it reads its stored default: a refresh of this property
+    // that waits in a DependantRefreshScope is made now.
+    void RefreshIfWaiting() const;
+
+    // Every class calls this after it sets its stored default: a refresh that waits for this
+    // property would overwrite what was set, so it is dropped.
+    void DropWaitingRefresh();
 
 private:
     // A related input as a place among the owner's properties or its row tables.
@@ -386,6 +412,10 @@ private:
     bool CommonWarning(std::string& text) const;
     bool CollectWarning(std::string& text) const;
 
+    // The end of applying a new default whose source texts are held: the stored default reads
+    // the text, a default property (or force) becomes default, and dependants are told.
+    void TakeAppliedDefault(bool force);
+
     // The places of the texts in m_source.
     static constexpr std::size_t kLastText = 0, kMagnitude = 1, kDetail = 2;
 
@@ -404,6 +434,24 @@ private:
     bool m_hasDefault = false;
     bool m_isCalcDefault = false;
     bool m_reportable = true;
+};
+
+// While one lives on this thread, a change of a property does not refresh at once each
+// dependant whose default a hook computes: the dependant waits, once however many of its
+// inputs change, and is refreshed when the scope ends, in the order of the changes that
+// last named it. A waiting dependant is refreshed earlier when its stored default is read,
+// and no longer waits when its stored default is set. Opening or closing a scope refreshes
+// every dependant that waits, so nested scopes each gather the changes made within them.
+// Dependants of changes outside every scope are refreshed at once, as always.
+class DependantRefreshScope {
+public:
+    DependantRefreshScope();
+    ~DependantRefreshScope() noexcept(false);
+    DependantRefreshScope(const DependantRefreshScope&) = delete;
+    DependantRefreshScope& operator=(const DependantRefreshScope&) = delete;
+
+private:
+    int m_exceptions;
 };
 
 // The element of class E that owns property: what a hook bound by E reaches its element

@@ -59,7 +59,7 @@ std::string TVYRString::GetDefaultValueAsString(const NumberFormat&) const {
 }
 
 void TVYRString::SetDefaultValueAsString(std::string_view text) {
-    m_default = text;
+    StoreDefault(text);
     SetHasDefault(!text.empty());
 }
 
@@ -121,7 +121,7 @@ void TVYRString::SetValueAsVariant(const Variant& value) {
 }
 
 void TVYRString::SetDefaultValueAsVariant(const Variant& value) {
-    m_default = VariantToString(value);
+    StoreDefault(VariantToString(value));
     NotifyDependants();
 }
 
@@ -135,11 +135,17 @@ void TVYRString::SetFromXmlText(std::string_view text) {
 }
 
 void TVYRString::RefreshStoredDefault() {
-    m_default = CurrentDefault();
+    StoreDefault(CurrentDefault());
 }
 
 Variant TVYRString::GetStoredDefault() const {
+    RefreshIfWaiting();
     return m_default.Str();
+}
+
+void TVYRString::CopyStoredDefaultToActual() {
+    RefreshIfWaiting();
+    HoldValue(m_default.Str());
 }
 
 std::string TVYRString::GetDisplayText(bool, const NumberFormat&) const {

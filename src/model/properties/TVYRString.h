@@ -12,6 +12,11 @@ public:
     // A text property with an initial stored default; HasDefault when that text is not empty.
     TVYRString(PropertyOwner* owner, std::string_view caption, std::string_view ident,
                std::string_view defaultText = {});
+    // A text of owner alike to from in all but its owner.
+    TVYRString(PropertyOwner* owner, const TVYRString& from)
+        : TVYRProperty(owner, from),
+          m_value(from.m_value ? std::make_unique<std::string>(*from.m_value) : nullptr),
+          m_default(from.m_default) {}
 
     std::string GetDefaultValueAsString(const NumberFormat& format) const override;
     void SetDefaultValueAsString(std::string_view text) override;
@@ -41,8 +46,8 @@ public:
 
 protected:
     void ClearActualValue() override { m_value.reset(); }
-    void ApplyDefaultText(std::string_view text) override { m_default = text; }
-    void CopyStoredDefaultToActual() override { HoldValue(m_default.Str()); }
+    void ApplyDefaultText(std::string_view text) override { StoreDefault(text); }
+    void CopyStoredDefaultToActual() override;
     Variant GetCurrentDefaultVariant() const override { return CurrentDefault(); }
     bool DefaultTextToVariant(std::string_view text, Variant& value) const override;
 
@@ -50,7 +55,10 @@ protected:
     void SetText(std::string_view text);
 
     // Sets the stored default without refreshing the dependants.
-    void StoreDefault(std::string_view text) { m_default = text; }
+    void StoreDefault(std::string_view text) {
+        m_default = text;
+        DropWaitingRefresh();
+    }
 
     // The current text where it is held (the actual text, or the stored default while default
     // without a hook), so it can be read without a copy; none when a hook computes it.

@@ -119,7 +119,7 @@ std::string TVYRfloat::GetDefaultValueAsString(const NumberFormat& format) const
 void TVYRfloat::SetDefaultValueAsString(std::string_view text) {
     long double value;
     if (TryParseFloat(text, value))
-        m_default = value;
+        SetStoredDefault(value);
 }
 
 std::string TVYRfloat::GetValueAsString(const NumberFormat& format) const {
@@ -148,7 +148,7 @@ void TVYRfloat::SetValueAsVariant(const Variant& value) {
 }
 
 void TVYRfloat::SetDefaultValueAsVariant(const Variant& value) {
-    m_default = VariantToFloat(value);
+    SetStoredDefault(VariantToFloat(value));
     NotifyDependants();
 }
 
@@ -171,7 +171,7 @@ std::string TVYRfloat::GetDisplayText(bool, const NumberFormat& format) const {
 
 void TVYRfloat::ApplyDefaultText(std::string_view text) {
     long double value;
-    m_default = TryParseFloat(text, value) ? value : CurrentDefault();
+    SetStoredDefault(TryParseFloat(text, value) ? value : CurrentDefault());
 }
 
 bool TVYRfloat::DefaultTextToVariant(std::string_view text, Variant& value) const {
@@ -190,7 +190,7 @@ bool TVYRfloat::TypeWarning(std::string& text) const {
     if (!HasTolerance())
         return false;
     long double value = Value();
-    long double reference = m_default;
+    long double reference = StoredDefault();
     if (value == 0 || reference == 0)
         return false;
     // For a negative default the bounds swap places.

@@ -12,6 +12,10 @@ public:
     // ("%" and a percentage with "."; any other text sets no tolerance). The default is 0.
     TVYRfloat(PropertyOwner* owner, std::string_view caption, std::string_view ident, int precision,
               std::string_view tolerance = {});
+    // A number of owner alike to from in all but its owner.
+    TVYRfloat(PropertyOwner* owner, const TVYRfloat& from)
+        : TVYRProperty(owner, from), m_value(from.m_value), m_default(from.m_default),
+          m_shape(from.m_shape) {}
 
     std::string GetDefaultValueAsString(const NumberFormat& format) const override;
     void SetDefaultValueAsString(std::string_view text) override;
@@ -28,8 +32,8 @@ public:
     void SetDefaultValueAsVariant(const Variant& value) override;
     std::string GetXmlText() const override;
     void SetFromXmlText(std::string_view text) override;
-    void RefreshStoredDefault() override { m_default = CurrentDefault(); }
-    Variant GetStoredDefault() const override { return m_default; }
+    void RefreshStoredDefault() override { SetStoredDefault(CurrentDefault()); }
+    Variant GetStoredDefault() const override { return StoredDefault(); }
     std::string GetDisplayText(bool shortName, const NumberFormat& format) const override;
 
     // The current value (in the storage unit for floats with unit).
@@ -54,7 +58,7 @@ public:
 protected:
     void ClearActualValue() override { m_value = 0; }
     void ApplyDefaultText(std::string_view text) override;
-    void CopyStoredDefaultToActual() override { m_value = m_default; }
+    void CopyStoredDefaultToActual() override { m_value = StoredDefault(); }
     Variant GetCurrentDefaultVariant() const override { return CurrentDefault(); }
     bool DefaultTextToVariant(std::string_view text, Variant& value) const override;
     std::string InfoRange(const NumberFormat& format) const override;
@@ -64,9 +68,18 @@ protected:
     void SetActual(long double value);
 
     // The stored default.
-    long double StoredDefault() const { return m_default; }
+    long double StoredDefault() const {
+        RefreshIfWaiting();
+        return m_default;
+    }
 
 private:
+    // Sets the stored default.
+    void SetStoredDefault(long double value) {
+        m_default = value;
+        DropWaitingRefresh();
+    }
+
     // The precision and the tolerance, the same for every float of a class.
     struct Shape {
         int precision;

@@ -14,6 +14,12 @@ public:
     TVYRfloatWithUnit(PropertyOwner* owner, std::string_view caption, std::string_view ident,
                       int precision, std::string_view tolerance, std::string_view unitDescription,
                       TVYRUnitClass unitClass);
+    // A number with unit of owner alike to from in all but its owner: the same description and
+    // display unit.
+    TVYRfloatWithUnit(PropertyOwner* owner, const TVYRfloatWithUnit& from)
+        : TVYRfloat(owner, from), m_unit(this, &from.m_unit.Shared()) {
+        m_unit.SetDisplayUnit(from.m_unit.DisplayUnit());
+    }
 
     // The current default, one space and the storage unit's name with qualifiers.
     std::string GetDefaultValueAsString(const NumberFormat& format) const override;
