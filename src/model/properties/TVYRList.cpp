@@ -181,7 +181,8 @@ int TVYRList::RowOfValueIn(const TDefMap* map) const {
     // Remembered for the lines of the code list and the value, so a changed value or code list
     // is looked up again. A stored default is held as a shared copy: when it is the very copy
     // remembered, the texts are equal without comparing them.
-    if (m_rowStamp == map->Rows.Stamp() && &guid == &m_rowGuid.Str())
+    if (m_rowStamp == map->Rows.Stamp() && guid.data() == m_rowGuid.Str().data() &&
+        guid.size() == m_rowGuid.Str().size())
         return m_row;
     if (m_rowGuid.Empty() || m_rowStamp != map->Rows.Stamp() || m_rowGuid.Str() != guid) {
         m_row = map->RowOfGuid(guid);

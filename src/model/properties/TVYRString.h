@@ -14,9 +14,9 @@ public:
                std::string_view defaultText = {});
     // A text of owner alike to from in all but its owner.
     TVYRString(PropertyOwner* owner, const TVYRString& from)
-        : TVYRProperty(owner, from),
-          m_value(from.m_value ? std::make_unique<std::string>(*from.m_value) : nullptr),
-          m_default(from.m_default) {}
+        : TVYRProperty(owner, from), m_default(from.m_default) {
+        HoldValue(from.ValueText());
+    }
 
     std::string GetDefaultValueAsString(const NumberFormat& format) const override;
     void SetDefaultValueAsString(std::string_view text) override;
