@@ -46,9 +46,16 @@ void AddToTerms(TElement& module, long double own, long double gPerMJ, ChainTerm
     }
 }
 
-// The results of head, whose parent's path is parentPath when known (a month asked once for all
-// its chains) and asked of the parent otherwise.
-ChainResult ResultOfChainIn(TElemFuelChain& head, const std::string* parentPath) {
+// What the chains of one month share, asked of the month once for all of them.
+struct MonthFacts {
+    int yearCode = 0;
+    int monthCode = 0;
+    std::string path;
+};
+
+// The results of head, whose month's facts are given when known and asked of its parents
+// otherwise.
+ChainResult ResultOfChainIn(TElemFuelChain& head, const MonthFacts* month) {
     // The many questions below (total, intensity, compliance, the modules' shares) walk the
     // chain once, also for a caller outside a pass (a pathway, an editor, a chart); and the
     // calculated defaults they read are computed once. Those are forgotten after each chain, so
@@ -56,14 +63,17 @@ ChainResult ResultOfChainIn(TElemFuelChain& head, const std::string* parentPath)
     ChainCalculationPass pass;
     RememberedDefaultsScope defaults;
     ChainResult r;
-    if (auto* month = dynamic_cast<TElemMonth*>(head.ParentNode())) {
-        r.monthCode = month->MonthCode();
-        if (auto* year = dynamic_cast<TElemYear*>(month->ParentNode()))
+    if (month) {
+        r.monthCode = month->monthCode;
+        r.yearCode = month->yearCode;
+    } else if (auto* parent = dynamic_cast<TElemMonth*>(head.ParentNode())) {
+        r.monthCode = parent->MonthCode();
+        if (auto* year = dynamic_cast<TElemYear*>(parent->ParentNode()))
             r.yearCode = year->YearCode();
     }
     r.caption = head.CaptionProperty().Text();
     // A head's path is its parent's and its caption.
-    r.path = parentPath ? *parentPath + "\\" + r.caption : head.GetPath();
+    r.path = month ? month->path + "\\" + r.caption : head.GetPath();
     r.fuelType = head.FuelTypeProduced().ValueText();
     r.feedstock = head.FeedstockType().ValueText();
     r.country = head.CountryOrigin().ValueText();
@@ -72,7 +82,10 @@ ChainResult ResultOfChainIn(TElemFuelChain& head, const std::string* parentPath)
     r.quantityOutput = head.FuelQuantityOutput().Value();
     r.chainTotal = head.ChainTotal();
     r.methodologyPeriod = head.MethodologyPeriod();
-    TREDResults red = head.CalcREDResults(r.methodologyPeriod);
+    // The chain behind the head, listed once for the compliance and the modules' results.
+    std::vector<TElement*> chain;
+    head.CollectDownstream(chain, true);
+    TREDResults red = head.CalcREDResults(r.methodologyPeriod, chain);
     // The intensity and the threshold are those the compliance was judged by.
     r.carbonIntensity = red.CarbonIntensity;
     r.maxCarbonIntensity = red.MaxCarbonIntensity;
@@ -85,8 +98,6 @@ ChainResult ResultOfChainIn(TElemFuelChain& head, const std::string* parentPath)
     r.redReady = red.REDReady;
     r.warnings = head.GetWarnings();
 
-    std::vector<TElement*> chain;
-    head.CollectDownstream(chain, true);
     // The path of the calculation in one pass, whose modules have answered already; a module
     // off that path (a branch) asks itself. The path comes first in the chain's order, from the
     // head's first downstream module on.
@@ -147,16 +158,17 @@ void ForEachChainResult(const TElemProject& project, std::optional<int> yearCode
         auto* year = dynamic_cast<TElemYear*>(project.Child(y));
         if (!year || (yearCode && year->YearCode() != *yearCode))
             continue;
+        const int thisYear = year->YearCode();
         for (int m = 0; m < year->ChildCount(); ++m) {
             auto* month = dynamic_cast<TElemMonth*>(year->Child(m));
             if (!month || (monthCode && month->MonthCode() != *monthCode))
                 continue;
             std::vector<TElement*> heads;
             month->CollectFuelChains(heads);
-            const std::string monthPath = month->GetPath();
+            const MonthFacts facts{thisYear, month->MonthCode(), month->GetPath()};
             for (TElement* head : heads) {
                 if (auto* fuelChain = dynamic_cast<TElemFuelChain*>(head)) {
-                    ChainResult r = ResultOfChainIn(*fuelChain, &monthPath);
+                    ChainResult r = ResultOfChainIn(*fuelChain, &facts);
                     use(r);
                 }
             }

@@ -94,6 +94,9 @@ public:
     long double MaxCarbonIntensity() const;
     // The compliance evaluation of the chain under the rules of methodology period period.
     TREDResults CalcREDResults(int period) const;
+    // CalcREDResults for the chain as CollectDownstream lists it from the head, for a caller
+    // that has listed it already.
+    TREDResults CalcREDResults(int period, const std::vector<TElement*>& chain) const;
     // True when a crop module of the chain cannot compute its land-use change: its emissions
     // are then unknown, and the chain can show no saving.
     bool LandUseFailed() const;
@@ -179,6 +182,8 @@ private:
     int AccuracyLevelOf(const std::vector<TElement*>& chain) const;
     bool LandUseFailedIn(const std::vector<TElement*>& chain) const;
     int DefaultAccuracyLevel() const;
+    // MaxCarbonIntensity in the given reporting band.
+    long double MaxCarbonIntensityIn(int band) const;
     int PlantCode() const;
     bool IsRfnboDefaultCase() const;
     std::string FuelTypeDefault() const;

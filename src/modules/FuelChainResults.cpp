@@ -22,6 +22,30 @@ bool ColumnIsOne(const TVYRList& list, std::string_view column) {
     return TrimmedView(list.ColumnOfValue(column)) == "1";
 }
 
+// The reporting period of the month head lies in, null outside a month (info holds it).
+const ReportingPeriodInfo* PeriodOfHead(const TElement& head, ReportingPeriodInfo& info) {
+    TElement* month = head.ParentNode();
+    if (!month || month->GetKind() != ElementKind::Month || !ReadReportingPeriod(*month, info))
+        return nullptr;
+    return &info;
+}
+
+// The reporting band of a period of the scheme; 0 without a period.
+int BandOf(SchemeCode scheme, const ReportingPeriodInfo* period) {
+    return period ? ReportingBandOf(scheme, period->firstDay, period->lastDay) : 0;
+}
+
+// True for a period from 2018 on (UK: obligation year above 10; Irish: calendar year above
+// 2017); false without a period.
+bool FromYear2018(SchemeCode scheme, const ReportingPeriodInfo* period) {
+    if (!period)
+        return false;
+    if (scheme == SchemeCode::Irish)
+        return DecodeDateTime(period->firstDay).year > 2017;
+    // Obligation years are counted from 2008, the first.
+    return period->yearValue - 2007 > 10;
+}
+
 } // namespace
 
 // ---- Fuel
@@ -100,21 +124,12 @@ long double TElemFuelChain::GhgSaving() const {
 
 int TElemFuelChain::ReportingBand() const {
     ReportingPeriodInfo info;
-    TElement* month = ParentNode();
-    if (!month || month->GetKind() != ElementKind::Month || !ReadReportingPeriod(*month, info))
-        return 0;
-    return ReportingBandOf(GetScheme(), info.firstDay, info.lastDay);
+    return BandOf(GetScheme(), PeriodOfHead(*this, info));
 }
 
 bool TElemFuelChain::IsFromYear2018() const {
     ReportingPeriodInfo info;
-    TElement* month = ParentNode();
-    if (!month || month->GetKind() != ElementKind::Month || !ReadReportingPeriod(*month, info))
-        return false;
-    if (GetScheme() == SchemeCode::Irish)
-        return DecodeDateTime(info.firstDay).year > 2017;
-    // Obligation years are counted from 2008, the first.
-    return info.yearValue - 2007 > 10;
+    return FromYear2018(GetScheme(), PeriodOfHead(*this, info));
 }
 
 int TElemFuelChain::PlantCode() const {
@@ -126,7 +141,10 @@ std::vector<int> TElemFuelChain::AllowedPlantCodes() const {
 }
 
 long double TElemFuelChain::MaxCarbonIntensity() const {
-    int band = ReportingBand();
+    return MaxCarbonIntensityIn(ReportingBand());
+}
+
+long double TElemFuelChain::MaxCarbonIntensityIn(int band) const {
     long double comparator =
         band >= 6 ? FuelColumn("FossilCarbonIntensity") : FuelColumn("BiofuelCIMax") / 0.65L;
     long double saving;
@@ -143,12 +161,14 @@ bool TElemFuelChain::HasDefaultChain() const {
     if (!version)
         return false;
     TDefLookup* lookup = version->Lookups().FindOrAddLookup("RED09Chain");
+    static const std::vector<std::string> kKeys = {"FeedstockType", "FuelTypeProduced",
+                                                   "ProcessType"};
     // A list without a valid item passes a GUID that matches no row, never a wildcard.
-    std::string text =
-        lookup->LookupText(version->Maps(), {"FeedstockType", "FuelTypeProduced", "ProcessType"},
+    const std::string& text =
+        lookup->LookupText(version->Maps(), kKeys,
                            {m_feedstockType->ValidValue(), m_fuelTypeProduced->ValidValue(),
                             m_processType->ValidValue()});
-    return Trim(text) == "1";
+    return TrimmedView(text) == "1";
 }
 
 Nuts2Result TElemFuelChain::Nuts2Status() const {
@@ -204,14 +224,21 @@ bool TElemFuelChain::LandUseFailedIn(const std::vector<TElement*>& chain) const 
 }
 
 TREDResults TElemFuelChain::CalcREDResults(int period) const {
-    TREDResults r;
-    r.CarbonIntensity = CarbonIntensity();
-    r.MaxCarbonIntensity = MaxCarbonIntensity();
-    r.ByProduct = IntColumn(*m_feedstockType, "ByProduct");
     // The accuracy and the land-use check both look through the modules behind the head.
     std::vector<TElement*> chain;
     if (!StandsAlone())
         const_cast<TElemFuelChain*>(this)->CollectDownstream(chain, true);
+    return CalcREDResults(period, chain);
+}
+
+TREDResults TElemFuelChain::CalcREDResults(int period, const std::vector<TElement*>& chain) const {
+    TREDResults r;
+    r.CarbonIntensity = CarbonIntensity();
+    // The month's period is read once for the threshold and the year rules below.
+    ReportingPeriodInfo info;
+    const ReportingPeriodInfo* reporting = PeriodOfHead(*this, info);
+    r.MaxCarbonIntensity = MaxCarbonIntensityIn(BandOf(GetScheme(), reporting));
+    r.ByProduct = IntColumn(*m_feedstockType, "ByProduct");
     r.AccuracyLevel = AccuracyLevelOf(chain);
     r.MethodologyPeriod = static_cast<std::uint8_t>(std::clamp(period, 0, 255));
     // No saving can be shown against a threshold of 0 (no plant date or no comparator), nor by a
@@ -232,7 +259,7 @@ TREDResults TElemFuelChain::CalcREDResults(int period) const {
         }
         d = nuts.status == 2 ? 255 : nuts.compliant;
     } else {
-        if (IsFromYear2018() || period < 2 || r.ByProduct != 0) {
+        if (FromYear2018(GetScheme(), reporting) || period < 2 || r.ByProduct != 0) {
             nuts.compliant = 2;
             d = 255;
         } else {

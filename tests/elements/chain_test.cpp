@@ -324,6 +324,11 @@ TEST_F(Chain, APassRemembersTheFiguresUntilTheModelChanges) {
         }
         c->emissions = 7000;
         EXPECT_EQ(f->ChainTotal(), CalculateChain(*f).total);
+        // A new pass starts from nothing: what the last one remembered went with it.
+        {
+            ChainCalculationPass pass;
+            EXPECT_EQ(f->ChainTotal(), CalculateChain(*f).total);
+        }
     }
 }
 

@@ -174,6 +174,12 @@ TEST_F(ListTest, TheRememberedRowFollowsTheStoredDefaultAndTheHook) {
     country.ApplyDefaultValue("0", "", true, -1, "");
     EXPECT_EQ(0, country.RowOfValue());
     EXPECT_EQ("G-UK", std::get<std::string>(country.GetStoredDefault()));
+    TDefMap& map = *version.Maps().FindOrAddMap("Country");
+    const TextLines rows = map.Rows;
+    map.Rows = {"G-FR==France|FR", "G-UK==United Kingdom|GB"};
+    EXPECT_EQ(1, country.RowOfValue());
+    EXPECT_EQ("GB", country.ColumnOfValue("Code"));
+    map.Rows = rows;
 
     // The hook answers its fixed text, which the test changes.
     country.SetHookInputs(nullptr, "G-UNK");

@@ -354,6 +354,8 @@ void TElement::CollectDownstream(std::vector<TElement*>& list, bool clear) {
         return listed.empty() ? std::find(list.begin(), list.end(), e) != list.end()
                               : listed.count(e) > 0;
     };
+    // Room for a usual chain at once, instead of growing the list module by module.
+    list.reserve(list.size() + 16);
     SmallStack<TElement*, 32> stack(this);
     while (!stack.Empty()) {
         TElement* e = stack.Pop();
@@ -498,6 +500,9 @@ long double TotalAfter(TElement& element, const long double* upstreamTotal) {
 } // namespace
 
 long double TElement::TotalUpToHere() {
+    // A module with nothing upstream (a head, say) is its own total.
+    if (m_upstream.empty())
+        return TotalAfter(*this, nullptr);
     // From the start of the first-upstream path down to here, without recursion.
     std::vector<TElement*> path{this};
     while (!path.back()->m_upstream.empty())
@@ -508,35 +513,53 @@ long double TElement::TotalUpToHere() {
     return total;
 }
 
+namespace {
+
+TElement* FirstDownstream(const TElement* e) {
+    return e->Downstream().empty() ? nullptr : e->Downstream().front();
+}
+
+// What the calculation carries through one module: its factors with a zero read as absent, and
+// whether it rounds.
+struct CarryStep {
+    long double allocation = 1;
+    long double second = 1;
+    long double yield = 1;
+    bool rounds = false;
+};
+
+} // namespace
+
 ChainFigures CalculateChain(TElement& head) {
     ChainFigures figures;
-    std::vector<TElement*> path;
-    for (TElement* next = head.Downstream().empty() ? nullptr : head.Downstream().front(); next;
-         next = next->Downstream().empty() ? nullptr : next->Downstream().front())
-        path.push_back(next);
-    const std::size_t n = path.size();
+    // The path is counted first, so that its figures are made in one block.
+    std::size_t n = 0;
+    for (TElement* next = FirstDownstream(&head); next; next = FirstDownstream(next))
+        ++n;
     figures.modules.resize(n);
-    // Each module's emissions and factors, asked once; a zero factor counts as absent.
-    std::vector<long double> allocation(n), second(n), yield(n);
-    std::vector<char> rounds(n);
+    // The steps of a usual chain are kept in place; a long one spills them to the heap.
+    constexpr std::size_t kInPlace = 16;
+    std::array<CarryStep, kInPlace> inPlace;
+    std::vector<CarryStep> spilled(n > kInPlace ? n : 0);
+    CarryStep* steps = n > kInPlace ? spilled.data() : inPlace.data();
+    // Each module's emissions and factors, asked once.
     bool anyRounding = RoundsFigures(head);
-    for (std::size_t i = 0; i < n; ++i) {
+    TElement* module = FirstDownstream(&head);
+    for (std::size_t i = 0; i < n; ++i, module = FirstDownstream(module)) {
         ChainModuleFigures& f = figures.modules[i];
-        f.module = path[i];
-        f.own = path[i]->GetModuleEmissions();
-        f.allocationFactor = path[i]->GetAllocationFactor();
-        f.secondFactor = path[i]->GetSecondFactor();
-        f.yield = path[i]->GetYield();
-        allocation[i] = Product(1.0L, f.allocationFactor);
-        second[i] = Product(1.0L, f.secondFactor);
-        yield[i] = Product(1.0L, f.yield);
-        rounds[i] = RoundsFigures(*path[i]);
-        anyRounding = anyRounding || rounds[i];
+        f.module = module;
+        f.own = module->GetModuleEmissions();
+        f.allocationFactor = module->GetAllocationFactor();
+        f.secondFactor = module->GetSecondFactor();
+        f.yield = module->GetYield();
+        steps[i] = {Product(1.0L, f.allocationFactor), Product(1.0L, f.secondFactor),
+                    Product(1.0L, f.yield), RoundsFigures(*module)};
+        anyRounding = anyRounding || steps[i].rounds;
     }
-    auto carry = [&](long double value, std::size_t k) {
-        value = allocation[k] * value;
-        value = second[k] * value;
-        return value / yield[k];
+    auto carry = [steps](long double value, std::size_t k) {
+        value = steps[k].allocation * value;
+        value = steps[k].second * value;
+        return value / steps[k].yield;
     };
     auto own = [&figures](std::size_t i) { return figures.modules[i].own; };
     if (!anyRounding) {
@@ -554,10 +577,10 @@ ChainFigures CalculateChain(TElement& head) {
     } else {
         // Whole numbers after every step, as the early methodology rounds them.
         for (std::size_t i = 0; i < n; ++i) {
-            long double value = rounds[i] ? RoundTiesEven(own(i)) : own(i);
+            long double value = steps[i].rounds ? RoundTiesEven(own(i)) : own(i);
             for (std::size_t k = i + 1; k < n; ++k) {
                 value = carry(value, k);
-                if (rounds[i])
+                if (steps[i].rounds)
                     value = RoundTiesEven(value);
             }
             figures.modules[i].contribution = value;
@@ -570,12 +593,12 @@ ChainFigures CalculateChain(TElement& head) {
     long double upToHere = 0;
     for (std::size_t i = 0; i < n; ++i) {
         ChainModuleFigures& f = figures.modules[i];
-        TElement* before = i > 0 ? path[i - 1] : &head;
+        TElement* before = i > 0 ? figures.modules[i - 1].module : &head;
         if (f.module->Upstream().front() == before) {
             if (i == 0)
                 upToHere = head.TotalUpToHere();
             upToHere = TotalAfter(f.own, f.yield, Product(f.allocationFactor, f.secondFactor),
-                                  rounds[i], &upToHere);
+                                  steps[i].rounds, &upToHere);
         } else {
             upToHere = f.module->TotalUpToHere();
         }
@@ -588,45 +611,55 @@ ChainFigures CalculateChain(TElement& head) {
 
 namespace {
 
-// What the outermost pass of this thread remembers, and the change count it holds for.
+// What the outermost pass of this thread remembers, and the change count it holds for: kept
+// from one pass to the next (a year of chains opens one per chain), emptied at the end of each.
 struct PassMemory {
+    bool active = false;
     std::uint64_t changes = 0;
     std::unordered_map<const TElement*, ChainFigures> chains;
 };
 
-thread_local PassMemory* t_pass = nullptr;
+thread_local PassMemory t_passMemory;
+
+// The memory of the pass in force, null outside a pass.
+PassMemory* CurrentPass() {
+    return t_passMemory.active ? &t_passMemory : nullptr;
+}
 
 } // namespace
 
-ChainCalculationPass::ChainCalculationPass() : m_outermost(t_pass == nullptr) {
-    if (m_outermost)
-        t_pass = new PassMemory{ModelChangeCount(), {}};
+ChainCalculationPass::ChainCalculationPass() : m_outermost(!t_passMemory.active) {
+    if (m_outermost) {
+        t_passMemory.active = true;
+        t_passMemory.changes = ModelChangeCount();
+    }
 }
 
 ChainCalculationPass::~ChainCalculationPass() {
     if (m_outermost) {
-        delete t_pass;
-        t_pass = nullptr;
+        t_passMemory.chains.clear();
+        t_passMemory.active = false;
     }
 }
 
 const ChainFigures* RememberedChainFigures(TElement& head) {
-    if (!t_pass)
+    PassMemory* const pass = CurrentPass();
+    if (!pass)
         return nullptr;
-    if (t_pass->changes != ModelChangeCount()) {
-        t_pass->chains.clear();
-        t_pass->changes = ModelChangeCount();
+    if (pass->changes != ModelChangeCount()) {
+        pass->chains.clear();
+        pass->changes = ModelChangeCount();
     }
-    auto found = t_pass->chains.find(&head);
-    if (found == t_pass->chains.end()) {
+    auto found = pass->chains.find(&head);
+    if (found == pass->chains.end()) {
         ChainFigures figures = CalculateChain(head);
         // Asking the modules may itself count changes (a default refreshed on the way): what
         // is remembered holds from the count after the calculation.
-        if (t_pass->changes != ModelChangeCount()) {
-            t_pass->chains.clear();
-            t_pass->changes = ModelChangeCount();
+        if (pass->changes != ModelChangeCount()) {
+            pass->chains.clear();
+            pass->changes = ModelChangeCount();
         }
-        found = t_pass->chains.emplace(&head, std::move(figures)).first;
+        found = pass->chains.emplace(&head, std::move(figures)).first;
     }
     return &found->second;
 }
