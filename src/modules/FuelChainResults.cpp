@@ -77,7 +77,8 @@ long double TElemFuelChain1::CarbonIntensity() const {
         long double lhv = FuelLHV();
         ci = std::fabs(lhv) < 1e-12L ? 0.0L : ChainTotal() / lhv;
     }
-    if (SameText(FuelTypeProduced().Text(), kPowertrainFuelGuid))
+    std::string spare;
+    if (SameText(FuelTypeProduced().TextView(spare), kPowertrainFuelGuid))
         ci *= kPowertrainFactor;
     return ci;
 }

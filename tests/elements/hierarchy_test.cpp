@@ -74,6 +74,12 @@ TEST(ProjectHierarchy, MonthKeepsItsVersionUntilItAppliesDefaults) {
     p->SetDefaultsDocument(replacement.get());
     defaults.reset();
     EXPECT_EQ(m->GetDefaultsVersion()->Ident(), "20111201000000");
+    // The version the month answered with while applying its defaults ends with the
+    // application: what it answers after is a version of the document it has now.
+    m->ApplyDefaults(false);
+    auto third = CalendarDefaults();
+    p->SetDefaultsDocument(third.get());
+    EXPECT_EQ(m->GetDefaultsVersion(), third->Versions().VersionByIdent("20111201000000"));
 }
 
 TEST(ProjectHierarchy, YearLabels) {

@@ -14,8 +14,9 @@
 namespace quillon {
 
 int TElemMonth::MonthCode() const {
-    return static_cast<int>(
-        std::clamp<long long>(ParseIntOr(Trim(CaptionProperty().Text()), 0), INT_MIN, INT_MAX));
+    std::string spare;
+    return static_cast<int>(std::clamp<long long>(
+        ParseIntOr(TrimmedView(CaptionProperty().TextView(spare)), 0), INT_MIN, INT_MAX));
 }
 
 double TElemMonth::ParentYearValue() const {
@@ -48,7 +49,36 @@ std::string TElemMonth::GetPath() const {
     return ParentNode()->GetPath() + "\\" + GetNodeText();
 }
 
+namespace {
+
+// The month applying its defaults on this thread and the version that governs it: while it
+// applies them nothing changes which version that is, so the month answers every element under
+// it without asking the defaults document again. Each application ends its own, and one begun
+// inside another (a month applied from a module's hook) restores the outer one at its end.
+struct AppliedVersion {
+    const TElemMonth* month = nullptr;
+    TDefVersion* version = nullptr;
+};
+thread_local AppliedVersion t_applied;
+
+class AppliedVersionScope {
+public:
+    AppliedVersionScope(const TElemMonth* month, TDefVersion* version) : m_outer(t_applied) {
+        t_applied = {month, version};
+    }
+    ~AppliedVersionScope() { t_applied = m_outer; }
+    AppliedVersionScope(const AppliedVersionScope&) = delete;
+    AppliedVersionScope& operator=(const AppliedVersionScope&) = delete;
+
+private:
+    AppliedVersion m_outer;
+};
+
+} // namespace
+
 TDefVersion* TElemMonth::GetDefaultsVersion() const {
+    if (t_applied.month == this)
+        return t_applied.version;
     if (!ParentNode())
         return TElement::GetDefaultsVersion();
     TDefDefaults* defaults = Root()->DefaultsDocument();
@@ -83,11 +113,17 @@ bool TElemMonth::ApplyDefaults(bool force) {
     m_versionIdent.clear();
     m_keptVersion = nullptr;
     bool changed = ApplyDefaults(nullptr, false);
+    AppliedVersionScope applied(this, GetDefaultsVersion());
     std::vector<TElement*> order;
+    order.reserve(static_cast<std::size_t>(ChildCount()));
     // A set beside the order, so that a month of thousands of chains costs no quadratic search.
     std::unordered_set<const TElement*> ordered;
-    auto addChain = [&order, &ordered](TElement* start) {
-        std::vector<TElement*> chain;
+    ordered.reserve(static_cast<std::size_t>(ChildCount()));
+    std::vector<TElement*> chain;
+    auto addChain = [&order, &ordered, &chain](TElement* start) {
+        // A start already ordered came with everything downstream of it.
+        if (ordered.count(start))
+            return;
         start->CollectDownstream(chain, true);
         for (TElement* e : chain)
             if (ordered.insert(e).second)
