@@ -522,6 +522,52 @@ TEST(SharedTexts, HooksAndDependantsSurviveEachOther) {
     EXPECT_EQ(3, straw.GetValueAsFloat());
 }
 
+TEST(StringHolding, EachTextReplacesTheOneHeldWhateverItsLengthOrSource) {
+    TVYRString s(nullptr, "C", "S", "fallback");
+    const std::string guid = "10A02157-975A-5E82-B1C3-AC9088518ACD";
+    struct Step {
+        const char* what;
+        std::string text;
+    };
+    const Step steps[] = {
+        {"a long text", guid},
+        {"another of the same length", "2C253B8F-A27C-426B-A04C-75B3C59DAD12"},
+        {"a shorter one", "ab"},
+        {"a longer one", std::string(300, 'z')},
+        {"one with a zero byte", std::string("a\0b", 3)},
+        {"one byte", "q"},
+    };
+    std::string spare;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        s.SetValueAsString(step.text, kDot);
+        EXPECT_FALSE(s.IsDefault());
+        EXPECT_EQ(s.Text(), step.text);
+        EXPECT_EQ(s.TextView(spare), step.text);
+    }
+    // A part of the text held, and the text held itself.
+    s.SetValueAsString(guid, kDot);
+    s.SetValueAsString(s.TextView(spare).substr(9, 4), kDot);
+    EXPECT_EQ(s.Text(), "975A");
+    s.SetValueAsString(s.TextView(spare), kDot);
+    EXPECT_EQ(s.Text(), "975A");
+    // An empty actual text holds nothing and is no default.
+    s.SetValueAsString("", kDot);
+    EXPECT_FALSE(s.IsDefault());
+    EXPECT_EQ(s.TextView(spare), "");
+    // Read from a file: escapes undone, a text without one taken as it stands.
+    s.ReadXmlValue("x\\\\y\\x41");
+    EXPECT_EQ(s.Text(), "x\\yA");
+    s.ReadXmlValue(guid);
+    EXPECT_EQ(s.Text(), guid);
+    // Default again: the stored default is read where it is held, a computed one in spare.
+    s.ResetToDefault();
+    EXPECT_EQ(s.TextView(spare), "fallback");
+    s.SetOnCalcDefault([](const TVYRProperty&) { return Variant(std::string("computed")); });
+    EXPECT_EQ(s.TextView(spare), "computed");
+    EXPECT_EQ(spare, "computed");
+}
+
 TEST(StringConversions, NumbersFromTextUseDots) {
     TVYRString s(nullptr, "C", "S");
     struct Case {

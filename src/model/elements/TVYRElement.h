@@ -32,6 +32,12 @@ public:
     TVYRElement(const TVYRElement&) = delete;
     TVYRElement& operator=(const TVYRElement&) = delete;
 
+    // Elements and rows live in the model's storage, like their properties.
+    static void* operator new(std::size_t size) { return ModelStorage::Allocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept {
+        ModelStorage::Free(block, size);
+    }
+
     // Creates and registers the element's own properties and arrays.
     virtual void CreateProperties() {}
     // Binds hooks and dependencies between the properties.

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+namespace quillon {
+
+// Storage for many small objects of sizes known to their deleter: blocks in size classes of 8
+// bytes, carved one after the other from large chunks and kept on a free list per class when
+// given back, so that a block costs a few instructions, carries no header and the objects made
+// together lie together. Chunks stay with the pool until it goes; blocks go back to their class
+// and serve the next objects of that size. Safe to use from several threads.
+class SizeClassPool {
+public:
+    // The size classes step by this many bytes.
+    static constexpr std::size_t kGranularity = 8;
+    // Larger blocks come from the global operator new.
+    static constexpr std::size_t kLargest = 1024;
+    // The size of the chunks the pool takes from the system, and their alignment.
+    static constexpr std::size_t kChunkBytes = std::size_t{2} << 20;
+
+    constexpr SizeClassPool() = default;
+    // Gives the chunks back to the system: every block must have been freed (or be unused).
+    ~SizeClassPool();
+    SizeClassPool(const SizeClassPool&) = delete;
+    SizeClassPool& operator=(const SizeClassPool&) = delete;
+
+    // A block of at least size bytes, aligned to 16 bytes when size is a multiple of 16 and to 8
+    // otherwise (what any type of that size needs); throws std::bad_alloc when the system has
+    // no memory left. Freed with Free and the same size.
+    void* Allocate(std::size_t size);
+
+    // Takes back a block that Allocate gave for the same size.
+    void Free(void* block, std::size_t size) noexcept;
+
+    // The bytes the pool holds from the system in chunks.
+    std::size_t ReservedBytes() const;
+
+    // The bytes of those chunks that are carved into blocks (with the padding between blocks and
+    // the ends of full chunks): constant while every block comes from a free list.
+    std::size_t CarvedBytes() const;
+
+private:
+    // A free block: the first word links to the next free block of its class.
+    struct FreeBlock {
+        FreeBlock* next;
+    };
+    // A chunk: the first bytes link to the chunk taken before it.
+    struct Chunk {
+        Chunk* previous;
+    };
+    // Class i holds blocks of (i + 1) * kGranularity bytes.
+    static constexpr std::size_t kClasses = kLargest / kGranularity;
+
+    // Holds the pool for the calling thread until Unlock, waiting while another holds it.
+    void Lock() const noexcept {
+        if (m_busy.test_and_set(std::memory_order_acquire))
+            WaitAndLock();
+    }
+    [[gnu::noinline]] void WaitAndLock() const noexcept;
+    void Unlock() const noexcept { m_busy.clear(std::memory_order_release); }
+    // Takes a new chunk and carves a block of bytes from its start; called with the pool held,
+    // which it releases.
+    void* CarveFromNewChunk(std::size_t bytes);
+
+    mutable std::atomic_flag m_busy;
+    FreeBlock* m_free[kClasses] = {};
+    // The part of the current chunk not carved yet.
+    std::uintptr_t m_next = 0;
+    std::uintptr_t m_end = 0;
+    Chunk* m_chunks = nullptr;
+    std::size_t m_reserved = 0;
+};
+
+// The storage of the model's objects (properties, elements and rows), which it makes by the
+// hundred thousand and frees all together: a SizeClassPool that lives until the program ends, so
+// objects freed during exit still find it. Builds that check memory errors pass every block to
+// the global operator new and delete instead, so freed objects stay poisoned.
+struct ModelStorage {
+    // True when the blocks come from the pool, false when they come from operator new.
+    static const bool kPooled;
+
+    // A block for an object of size bytes; throws std::bad_alloc.
+    static void* Allocate(std::size_t size);
+
+    // Takes back the block of an object of size bytes that Allocate gave.
+    static void Free(void* block, std::size_t size) noexcept;
+
+    // The bytes the model's pool holds from the system (0 when it is not used).
+    static std::size_t ReservedBytes();
+
+    // The bytes of the model's pool that are carved into blocks (0 when it is not used).
+    static std::size_t CarvedBytes();
+};
+
+} // namespace quillon
