@@ -81,45 +81,64 @@ struct LinksChangeHash {
 };
 
 // The dependants of this thread that wait for their refresh while a DependantRefreshScope
-// lives, in the order of the changes that last named them; each is listed once.
+// lives, in the order of the changes that first named them; each is listed once, and exactly
+// the listed ones carry the waiting tag.
 struct WaitingRefreshes {
     int scopes = 0;
     std::vector<TVYRProperty*> waiting;
-
-    // Refreshes every waiting dependant, first listed first. A refresh may read another
-    // waiting one, which is refreshed then and leaves the list.
-    void RefreshAll() {
-        while (!waiting.empty()) {
-            TVYRProperty* next = waiting.front();
-            waiting.erase(waiting.begin());
-            next->RefreshStoredDefault();
-        }
-    }
 };
 
 thread_local WaitingRefreshes t_refreshes;
 
 } // namespace
 
-DependantRefreshScope::DependantRefreshScope() : m_exceptions(std::uncaught_exceptions()) {
-    t_refreshes.RefreshAll();
+DependantRefreshScope::DependantRefreshScope() {
+    TVYRProperty::RefreshAllWaiting();
     ++t_refreshes.scopes;
 }
 
 DependantRefreshScope::~DependantRefreshScope() noexcept(false) {
-    WaitingRefreshes& refreshes = t_refreshes;
-    --refreshes.scopes;
-    if (std::uncaught_exceptions() <= m_exceptions) {
-        refreshes.RefreshAll();
-        return;
-    }
-    // Leaving by an exception: the dependants are still refreshed, and a second exception
-    // from a refresh is not let out.
+    --t_refreshes.scopes;
     try {
-        refreshes.RefreshAll();
+        TVYRProperty::RefreshAllWaiting();
     } catch (...) {
-        refreshes.waiting.clear();
+        // A refresh that fails while an exception leaves the scope is not let out over it.
+        if (!std::uncaught_exceptions())
+            throw;
     }
+}
+
+void TVYRProperty::RefreshAllWaiting() {
+    std::vector<TVYRProperty*>& waiting = t_refreshes.waiting;
+    // A refresh may read another waiting property, which is refreshed then and leaves the list.
+    while (!waiting.empty()) {
+        TVYRProperty* next = waiting.front();
+        waiting.erase(waiting.begin());
+        next->m_links &= ~kWaitingTag;
+        next->RefreshStoredDefault();
+    }
+}
+
+void TVYRProperty::WaitForRefresh() {
+    if (m_links & kWaitingTag)
+        return;
+    m_links |= kWaitingTag;
+    t_refreshes.waiting.push_back(this);
+}
+
+void TVYRProperty::StopWaiting() {
+    m_links &= ~kWaitingTag;
+    std::vector<TVYRProperty*>& waiting = t_refreshes.waiting;
+    auto listed = std::find(waiting.begin(), waiting.end(), this);
+    if (listed != waiting.end())
+        waiting.erase(listed);
+}
+
+void TVYRProperty::RefreshWaiting() const {
+    // No property is made const: a refresh that waits is part of reading the stored default.
+    auto* self = const_cast<TVYRProperty*>(this);
+    self->StopWaiting();
+    self->RefreshStoredDefault();
 }
 
 TVYRProperty::TVYRProperty(PropertyOwner* owner, std::string_view caption, std::string_view ident)
@@ -147,7 +166,7 @@ TVYRProperty::OwnLinks& TVYRProperty::EnsureOwnLinks() {
         return *own;
     auto* own = new OwnLinks;
     own->shared = &Links();
-    m_links = reinterpret_cast<std::uintptr_t>(own) | kOwnTag;
+    m_links = reinterpret_cast<std::uintptr_t>(own) | kOwnTag | (m_links & kWaitingTag);
     return *own;
 }
 
@@ -155,7 +174,7 @@ void TVYRProperty::SetSharedLinks(const SharedLinks& links) {
     if (OwnLinks* own = OwnLinksOrNull())
         own->shared = &links;
     else
-        m_links = reinterpret_cast<std::uintptr_t>(&links);
+        m_links = reinterpret_cast<std::uintptr_t>(&links) | (m_links & kWaitingTag);
 }
 
 const TVYRProperty::SharedLinks& TVYRProperty::ChangedLinks(LinksEdit edit, std::uintptr_t first,
@@ -383,7 +402,7 @@ bool TVYRProperty::ApplyNewDefaultFromString(std::string_view text, bool force, 
     std::string scratch;
     m_source = {NormalizeDefaultText(text, scratch), magnitude, detail};
     m_referenceIndex = referenceIndex;
-    TakeAppliedDefault(force);
+    TakeAppliedDefault(force, nullptr);
     return wasActual;
 }
 
@@ -400,12 +419,12 @@ bool TVYRProperty::ApplyFoundDefault(std::string_view text, const FoundDefault& 
         source = &SharedTexts<3>::Intern({applied, found.magnitude, found.detail});
     m_source = SharedTexts<3>::OfInterned(*source);
     m_referenceIndex = found.referenceIndex;
-    TakeAppliedDefault(force);
+    TakeAppliedDefault(force, &found);
     return wasActual;
 }
 
-void TVYRProperty::TakeAppliedDefault(bool force) {
-    ApplyDefaultText(LastDefaultText());
+void TVYRProperty::TakeAppliedDefault(bool force, const FoundDefault* found) {
+    ApplyHeldDefaultText(LastDefaultText(), found);
     if (force || m_isDefault)
         MakeDefault();
     NotifyDependants();
@@ -611,45 +630,19 @@ void TVYRProperty::AddRelatedInput(TVYRProperty* property, const std::string& na
 void TVYRProperty::NotifyDependants() {
     // Every change of a value or a default tells its dependants, so it is counted here.
     CountModelChange();
-    WaitingRefreshes& refreshes = t_refreshes;
+    const bool gather = t_refreshes.scopes > 0;
     // A dependant without a hook keeps its stored default, so only hooked ones wait.
-    auto refresh = [&refreshes](TVYRProperty& dependant) {
-        if (refreshes.scopes == 0 || !dependant.HasCalcDefault()) {
+    auto refresh = [gather](TVYRProperty& dependant) {
+        if (gather && dependant.HasCalcDefault())
+            dependant.WaitForRefresh();
+        else
             dependant.RefreshStoredDefault();
-            return;
-        }
-        std::vector<TVYRProperty*>& waiting = refreshes.waiting;
-        auto listed = std::find(waiting.begin(), waiting.end(), &dependant);
-        if (listed != waiting.end())
-            waiting.erase(listed);
-        waiting.push_back(&dependant);
     };
     for (int position : Links().dependants)
         refresh(*m_owner->PropertyAtPosition(position));
     if (const OwnLinks* own = OwnLinksOrNull())
         for (TVYRProperty* dependant : own->dependants)
             refresh(*dependant);
-}
-
-void TVYRProperty::RefreshIfWaiting() const {
-    std::vector<TVYRProperty*>& waiting = t_refreshes.waiting;
-    if (waiting.empty())
-        return;
-    auto listed = std::find(waiting.begin(), waiting.end(), this);
-    if (listed == waiting.end())
-        return;
-    waiting.erase(listed);
-    // No property is made const: a refresh that waits is part of reading the stored default.
-    const_cast<TVYRProperty*>(this)->RefreshStoredDefault();
-}
-
-void TVYRProperty::DropWaitingRefresh() {
-    std::vector<TVYRProperty*>& waiting = t_refreshes.waiting;
-    if (waiting.empty())
-        return;
-    auto listed = std::find(waiting.begin(), waiting.end(), this);
-    if (listed != waiting.end())
-        waiting.erase(listed);
 }
 
 void TVYRProperty::ApplyCalculatedDefault() {

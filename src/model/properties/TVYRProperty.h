@@ -286,6 +286,14 @@ protected:
     // default when the text cannot be read.
     virtual void ApplyDefaultText(std::string_view text) = 0;
 
+    // ApplyDefaultText for the last default text where its shared record holds it (a text that
+    // lives until the program ends), with the found default it came from when there is one:
+    // a type may hold that text as it is, or take what the found default read from it once.
+    virtual void ApplyHeldDefaultText(const std::string& text, const FoundDefault* found) {
+        (void)found;
+        ApplyDefaultText(text);
+    }
+
     // The default text as it is remembered in LastDefaultText: text itself, or a rewritten form
     // held in scratch.
     virtual std::string_view NormalizeDefaultText(std::string_view text,
@@ -330,11 +338,17 @@ protected:
 
     // Every class calls this before it reads its stored default: a refresh of this property
     // that waits in a DependantRefreshScope is made now.
-    void RefreshIfWaiting() const;
+    void RefreshIfWaiting() const {
+        if (m_links & kWaitingTag)
+            RefreshWaiting();
+    }
 
     // Every class calls this after it sets its stored default: a refresh that waits for this
     // property would overwrite what was set, so it is dropped.
-    void DropWaitingRefresh();
+    void DropWaitingRefresh() {
+        if (m_links & kWaitingTag)
+            StopWaiting();
+    }
 
 private:
     // A related input as a place among the owner's properties or its row tables.
@@ -380,13 +394,27 @@ private:
     // The shared links; every property has them (the empty set at first).
     const SharedLinks& Links() const {
         return (m_links & kOwnTag) ? *OwnLinksOrNull()->shared
-                                   : *reinterpret_cast<const SharedLinks*>(m_links);
+                                   : *reinterpret_cast<const SharedLinks*>(m_links & ~kTags);
     }
 
     // The own links, or null when none were made.
     OwnLinks* OwnLinksOrNull() const {
-        return (m_links & kOwnTag) ? reinterpret_cast<OwnLinks*>(m_links & ~kOwnTag) : nullptr;
+        return (m_links & kOwnTag) ? reinterpret_cast<OwnLinks*>(m_links & ~kTags) : nullptr;
     }
+
+    friend class DependantRefreshScope;
+
+    // Lists the property as waiting for its refresh on this thread, once.
+    void WaitForRefresh();
+
+    // Takes the property off the waiting list of this thread.
+    void StopWaiting();
+
+    // The waiting refresh, made now.
+    void RefreshWaiting() const;
+
+    // Refreshes every property that waits on this thread, first listed first.
+    static void RefreshAllWaiting();
 
     // The own links, made when missing.
     OwnLinks& EnsureOwnLinks();
@@ -421,7 +449,7 @@ private:
 
     // The end of applying a new default whose source texts are held: the stored default reads
     // the text, a default property (or force) becomes default, and dependants are told.
-    void TakeAppliedDefault(bool force);
+    void TakeAppliedDefault(bool force, const FoundDefault* found);
 
     // The places of the texts in m_source.
     static constexpr std::size_t kLastText = 0, kMagnitude = 1, kDetail = 2;
@@ -432,8 +460,9 @@ private:
     SharedTexts<2> m_names;
     SharedTexts<3> m_source;
     // The shared links, or the own links (which hold the shared ones) with kOwnTag set: one
-    // word for both, so a property without own links pays nothing for them.
-    static constexpr std::uintptr_t kOwnTag = 1;
+    // word for both, so a property without own links pays nothing for them. kWaitingTag marks
+    // a property that waits for its refresh in a DependantRefreshScope.
+    static constexpr std::uintptr_t kOwnTag = 1, kWaitingTag = 2, kTags = kOwnTag | kWaitingTag;
     std::uintptr_t m_links;
     PropertyOwner* m_owner;
     int m_referenceIndex = -1;
@@ -446,7 +475,7 @@ private:
 // While one lives on this thread, a change of a property does not refresh at once each
 // dependant whose default a hook computes: the dependant waits, once however many of its
 // inputs change, and is refreshed when the scope ends, in the order of the changes that
-// last named it. A waiting dependant is refreshed earlier when its stored default is read,
+// first named it. A waiting dependant is refreshed earlier when its stored default is read,
 // and no longer waits when its stored default is set. Opening or closing a scope refreshes
 // every dependant that waits, so nested scopes each gather the changes made within them.
 // Dependants of changes outside every scope are refreshed at once, as always.
@@ -456,9 +485,6 @@ public:
     ~DependantRefreshScope() noexcept(false);
     DependantRefreshScope(const DependantRefreshScope&) = delete;
     DependantRefreshScope& operator=(const DependantRefreshScope&) = delete;
-
-private:
-    int m_exceptions;
 };
 
 // The element of class E that owns property: what a hook bound by E reaches its element
