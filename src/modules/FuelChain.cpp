@@ -169,7 +169,8 @@ void TElemFuelChain::LinkProperties() {
     });
 
     m_plantInOp->SetOnWarning([](const TVYRProperty& p, std::string& text) {
-        if (!SameText(OwnerAs<TElemFuelChain>(p).m_plantInOp->Text(), kPlantNoDateGuid))
+        std::string spare;
+        if (!SameText(OwnerAs<TElemFuelChain>(p).m_plantInOp->TextView(spare), kPlantNoDateGuid))
             return false;
         text = "Please select date at which plant was in operation";
         return true;

@@ -110,7 +110,9 @@ public:
         const std::vector<Cell>& Cells() const { return m_cells; }
 
     private:
-        std::vector<std::string> m_idents;
+        // The shared idents of the row's properties, which live to the end of the process: a
+        // row whose properties hold the same copies fits without comparing a text.
+        std::vector<const std::string*> m_idents;
         std::vector<Cell> m_cells;
     };
 

@@ -4,6 +4,7 @@
 #include "model/properties/NumberFormat.h"
 #include "model/properties/PropertyOwner.h"
 #include "model/properties/TVYRProperty.h"
+#include "util/ObjectPool.h"
 
 #include <pugixml.hpp>
 

@@ -16,33 +16,59 @@ TDefMap* TVYRList::CodeList() const {
     return version ? &CodeListIn(*version) : nullptr;
 }
 
+namespace {
+
+// Every list of a class names the same code list, so the class holds the one it last found
+// while the version's code lists stay the same, instead of each list holding it or finding it by
+// name each time. A version freed and another made in its place has code lists of another stamp.
+// The classes are few: each thread keeps them in a small table of plain records, placed by the
+// address of the class's type information and, on a clash, in the next free places; a class
+// that finds the table full finds its code list by name each time.
+struct FoundCodeList {
+    const std::type_info* type;
+    const TDefVersion* version;
+    std::uint64_t stamp;
+    TDefMap* map;
+};
+
+constexpr std::size_t kFoundPlaces = 64;
+thread_local FoundCodeList foundCodeLists[kFoundPlaces];
+
+std::size_t FirstPlaceOf(const std::type_info* type) {
+    return static_cast<std::size_t>(
+        (reinterpret_cast<std::uintptr_t>(type) * 0x9E3779B97F4A7C15ull) >> 58);
+}
+
+} // namespace
+
 TDefMap& TVYRList::CodeListIn(TDefVersion& version) const {
-    // Every list of a class names the same code list, so the class holds the one it last found
-    // while the version's code lists stay the same, instead of each list holding it or finding
-    // it by name each time. A version freed and another made in its place has code lists of
-    // another stamp.
-    struct Found {
-        const TDefVersion* version = nullptr;
-        std::uint64_t stamp = 0;
-        TDefMap* map = nullptr;
-    };
-    thread_local const std::type_info* lastClass = nullptr;
-    thread_local Found* last = nullptr;
-    thread_local std::unordered_map<const std::type_info*, Found> foundByClass;
+    static_assert(kFoundPlaces == 64, "FirstPlaceOf keeps six bits");
     const std::type_info* type = &typeid(*this);
-    if (type != lastClass) {
-        last = &foundByClass[type];
-        lastClass = type;
+    const FoundCodeList& found = foundCodeLists[FirstPlaceOf(type)];
+    if (found.type == type && found.version == &version &&
+        found.stamp == version.Maps().ChildrenStamp()) [[likely]]
+        return *found.map;
+    return FindCodeListIn(version);
+}
+
+TDefMap& TVYRList::FindCodeListIn(TDefVersion& version) const {
+    const std::type_info* type = &typeid(*this);
+    std::size_t place = FirstPlaceOf(type);
+    for (std::size_t tried = 0; tried < kFoundPlaces; ++tried, place = (place + 1) % kFoundPlaces) {
+        FoundCodeList& found = foundCodeLists[place];
+        if (found.type && found.type != type)
+            continue;
+        if (found.type != type || found.version != &version ||
+            found.stamp != version.Maps().ChildrenStamp()) {
+            found.map = version.Maps().FindOrAddMap(GetMapIdent());
+            found.type = type;
+            found.version = &version;
+            // Read after the look-up, which may have added the code list.
+            found.stamp = version.Maps().ChildrenStamp();
+        }
+        return *found.map;
     }
-    Found& found = *last;
-    const std::uint64_t stamp = version.Maps().ChildrenStamp();
-    if (found.version != &version || found.stamp != stamp || !found.map) {
-        found.map = version.Maps().FindOrAddMap(GetMapIdent());
-        found.version = &version;
-        // Read after the look-up, which may have added the code list.
-        found.stamp = version.Maps().ChildrenStamp();
-    }
-    return *found.map;
+    return *version.Maps().FindOrAddMap(GetMapIdent());
 }
 
 std::string TVYRList::GetDefaultValueAsString(const NumberFormat&) const {
@@ -175,14 +201,14 @@ int TVYRList::RowOfValue() const {
 int TVYRList::RowOfValueIn(const TDefMap* map) const {
     // Read where it is held when it can be, since this is asked for many times per calculation.
     std::string computed;
-    const std::string* held = HeldText();
-    const std::string& guid = held ? *held : (computed = Text());
+    std::string_view guid = TextView(computed);
     if (!map || guid.empty())
         return -1;
     // Remembered for the lines of the code list and the value, so a changed value or code list
     // is looked up again. A stored default is held as a shared copy: when it is the very copy
     // remembered, the texts are equal without comparing them.
-    if (m_rowStamp == map->Rows.Stamp() && &guid == &m_rowGuid.Str())
+    if (m_rowStamp == map->Rows.Stamp() && guid.data() == m_rowGuid.Str().data() &&
+        guid.size() == m_rowGuid.Str().size())
         return m_row;
     if (m_rowGuid.Empty() || m_rowStamp != map->Rows.Stamp() || m_rowGuid.Str() != guid) {
         m_row = map->RowOfGuid(guid);

@@ -94,6 +94,9 @@ protected:
     TDefMap* CodeList() const;
 
 private:
+    // CodeListIn for a class whose code list is not at hand in its first place.
+    [[gnu::noinline]] TDefMap& FindCodeListIn(TDefVersion& version) const;
+
     // The row of the current GUID in map (the code list), or -1.
     int RowOfValueIn(const TDefMap* map) const;
 
