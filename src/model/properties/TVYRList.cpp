@@ -199,14 +199,14 @@ int TVYRList::RowOfValue() const {
 int TVYRList::RowOfValueIn(const TDefMap* map) const {
     // Read where it is held when it can be, since this is asked for many times per calculation.
     std::string computed;
-    const std::string* held = HeldText();
-    const std::string& guid = held ? *held : (computed = Text());
+    std::string_view guid = TextView(computed);
     if (!map || guid.empty())
         return -1;
     // Remembered for the lines of the code list and the value, so a changed value or code list
     // is looked up again. A stored default is held as a shared copy: when it is the very copy
     // remembered, the texts are equal without comparing them.
-    if (m_rowStamp == map->Rows.Stamp() && &guid == &m_rowGuid.Str())
+    if (m_rowStamp == map->Rows.Stamp() && guid.data() == m_rowGuid.Str().data() &&
+        guid.size() == m_rowGuid.Str().size())
         return m_row;
     if (m_rowGuid.Empty() || m_rowStamp != map->Rows.Stamp() || m_rowGuid.Str() != guid) {
         m_row = map->RowOfGuid(guid);
