@@ -158,6 +158,39 @@ TEST(JsonWriter, DeepNestingIsIndentedTwoSpacesALevel) {
     EXPECT_EQ(Streamed(value), Dumped(value));
 }
 
+TEST(JsonWriter, LiteralNamesAtEveryDepthMatchTheDump) {
+    // A literal name is copied whole with its line break and indentation while they fit in the
+    // bytes copied, and written the long way deeper down or when it is too long: each level holds
+    // an empty and a full list of strings and a long name, then the next level in a list.
+    std::string text;
+    JsonWriter out([&text](std::string_view piece) { text.append(piece); });
+    Json expected = Json::object();
+    Json* level = &expected;
+    const int depth = 40;
+    for (int i = 0; i < depth; ++i) {
+        out.BeginObject();
+        out.Key("depth").Integer(i);
+        out.Key("none").Strings({});
+        out.Key("some").Strings({"a", "b \"c\""});
+        out.Key("a name longer than the room kept for it").Boolean(true);
+        out.Key("next").BeginArray();
+        (*level)["depth"] = i;
+        (*level)["none"] = Json::array();
+        (*level)["some"] = Json::array({"a", "b \"c\""});
+        (*level)["a name longer than the room kept for it"] = true;
+        (*level)["next"] = Json::array({Json::object()});
+        level = &(*level)["next"][0];
+    }
+    out.Null();
+    *level = nullptr;
+    for (int i = 0; i < depth; ++i) {
+        out.EndArray();
+        out.EndObject();
+    }
+    out.Finish();
+    EXPECT_EQ(text, Dumped(expected));
+}
+
 TEST(JsonWriter, FloatsOfEveryMagnitudeMatchTheDump) {
     // Random bit patterns cover every exponent, subnormals and both signs.
     std::mt19937_64 random(30);
