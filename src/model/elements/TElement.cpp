@@ -294,7 +294,7 @@ std::vector<std::string> TElement::GetWarnings() {
 }
 
 bool TElement::CheckAllDefault(bool& flag) {
-    TVYRProperty* warn = FindProperty("WarnIfAllDefault");
+    TVYRProperty* warn = WarnIfAllDefaultProperty();
     flag = warn && warn->GetValueAsInteger() != 0;
     return flag && IsAllDefaultChecked();
 }
