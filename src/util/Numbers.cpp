@@ -44,36 +44,38 @@ constexpr bool kExactPowersHold = std::numeric_limits<long double>::digits >= 64
 // nearly every number of a file has: the digits make a whole number held exactly and so does the
 // power of ten, and one division rounds their quotient as the full conversion does. False (value
 // untouched) for every other form, which the full conversion then reads.
-bool TryParsePlainDecimal(std::string_view s, long double& value) {
+bool TryParsePlainDecimal(const char* p, const char* end, long double& value) {
     if constexpr (!kExactPowersHold)
         return false;
-    std::size_t i = 0;
     bool negative = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-        negative = s[i++] == '-';
+    if (p < end && (*p == '+' || *p == '-'))
+        negative = *p++ == '-';
+    auto isDigit = [](char c) { return static_cast<unsigned char>(c - '0') < 10; };
+    // Zeros before the first other digit are not significant, wherever the point stands.
+    const char* whole = p;
+    while (p < end && *p == '0')
+        ++p;
+    const char* significant = p;
     std::uint64_t digits = 0;
-    int significant = 0, decimals = 0;
-    bool any = false, point = false;
-    for (; i < s.size(); ++i) {
-        char c = s[i];
-        if (c == '.') {
-            if (point)
-                return false;
-            point = true;
-            continue;
-        }
-        if (c < '0' || c > '9')
-            return false;
-        any = true;
-        if (point)
-            ++decimals;
-        if (digits == 0 && c == '0')
-            continue;
-        if (++significant > 19)
-            return false;
-        digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+    for (; p < end && isDigit(*p); ++p)
+        digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+    bool any = p > whole;
+    std::ptrdiff_t count = p - significant;
+    std::ptrdiff_t decimals = 0;
+    if (p < end && *p == '.') {
+        const char* fraction = ++p;
+        if (digits == 0)
+            while (p < end && *p == '0')
+                ++p;
+        const char* first = p;
+        for (; p < end && isDigit(*p); ++p)
+            digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+        count += p - first;
+        decimals = p - fraction;
+        any = any || p > fraction;
     }
-    if (!any || decimals > kMaxExactPower)
+    // More than 19 digits may have wrapped around: they are read by the full conversion.
+    if (p != end || !any || count > 19 || decimals > kMaxExactPower)
         return false;
     long double v = static_cast<long double>(digits);
     if (decimals > 0)
@@ -146,7 +148,7 @@ bool TryParseFloat(std::string_view text, long double& value) {
         --e;
     if (b == e)
         return false;
-    if (TryParsePlainDecimal(text.substr(b, e - b), value))
+    if (TryParsePlainDecimal(text.data() + b, text.data() + e, value))
         return true;
     std::string s(text.substr(b, e - b));
     // Only sign, digits, one ".", and an exponent: no hexadecimal, no "inf" or "nan".

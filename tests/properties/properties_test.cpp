@@ -62,6 +62,7 @@ TEST(NewDefaults, AFoundDefaultKeepsItsSourceWhileItsValueTextIsTheOneApplied) {
     TVYRfloat a(&owner, "Yield", "CropYield", 3);
     TVYRfloat b(&owner, "Yield", "CropYield", 3);
     TVYRInteger i(&owner, "Count", "Count");
+    TVYRString t(&owner, "Crop", "Crop");
     struct Case {
         const char* trace;
         TVYRProperty* property;
@@ -72,6 +73,7 @@ TEST(NewDefaults, AFoundDefaultKeepsItsSourceWhileItsValueTextIsTheOneApplied) {
         {"another text", &b, "7.5", "7.5"},
         {"rewritten text", &i, "3.0", "3"},
         {"the first text again", &a, "7.4", "7.4"},
+        {"a text property", &t, "barley", "barley"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.trace);
@@ -82,9 +84,13 @@ TEST(NewDefaults, AFoundDefaultKeepsItsSourceWhileItsValueTextIsTheOneApplied) {
         EXPECT_EQ(2, c.property->ReferenceIndex());
         EXPECT_TRUE(c.property->IsDefault());
     }
+    // Each takes the number or text it was given, not the one the found default read.
     EXPECT_EQ(7.4L, a.GetValueAsFloat());
     EXPECT_EQ(7.5L, b.GetValueAsFloat());
     EXPECT_EQ(3, i.Value());
+    EXPECT_EQ("barley", t.Text());
+    t.ApplyFoundDefault("", found, true, false);
+    EXPECT_EQ("", t.Text());
 }
 
 TEST(NewDefaults, TextsAreReadByType) {
@@ -514,6 +520,52 @@ TEST(SharedTexts, HooksAndDependantsSurviveEachOther) {
     yield.SetValueAsFloat(12);
     EXPECT_EQ(3, VariantToFloat(straw.GetStoredDefault()));
     EXPECT_EQ(3, straw.GetValueAsFloat());
+}
+
+TEST(StringHolding, EachTextReplacesTheOneHeldWhateverItsLengthOrSource) {
+    TVYRString s(nullptr, "C", "S", "fallback");
+    const std::string guid = "10A02157-975A-5E82-B1C3-AC9088518ACD";
+    struct Step {
+        const char* what;
+        std::string text;
+    };
+    const Step steps[] = {
+        {"a long text", guid},
+        {"another of the same length", "2C253B8F-A27C-426B-A04C-75B3C59DAD12"},
+        {"a shorter one", "ab"},
+        {"a longer one", std::string(300, 'z')},
+        {"one with a zero byte", std::string("a\0b", 3)},
+        {"one byte", "q"},
+    };
+    std::string spare;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        s.SetValueAsString(step.text, kDot);
+        EXPECT_FALSE(s.IsDefault());
+        EXPECT_EQ(s.Text(), step.text);
+        EXPECT_EQ(s.TextView(spare), step.text);
+    }
+    // A part of the text held, and the text held itself.
+    s.SetValueAsString(guid, kDot);
+    s.SetValueAsString(s.TextView(spare).substr(9, 4), kDot);
+    EXPECT_EQ(s.Text(), "975A");
+    s.SetValueAsString(s.TextView(spare), kDot);
+    EXPECT_EQ(s.Text(), "975A");
+    // An empty actual text holds nothing and is no default.
+    s.SetValueAsString("", kDot);
+    EXPECT_FALSE(s.IsDefault());
+    EXPECT_EQ(s.TextView(spare), "");
+    // Read from a file: escapes undone, a text without one taken as it stands.
+    s.ReadXmlValue("x\\\\y\\x41");
+    EXPECT_EQ(s.Text(), "x\\yA");
+    s.ReadXmlValue(guid);
+    EXPECT_EQ(s.Text(), guid);
+    // Default again: the stored default is read where it is held, a computed one in spare.
+    s.ResetToDefault();
+    EXPECT_EQ(s.TextView(spare), "fallback");
+    s.SetOnCalcDefault([](const TVYRProperty&) { return Variant(std::string("computed")); });
+    EXPECT_EQ(s.TextView(spare), "computed");
+    EXPECT_EQ(spare, "computed");
 }
 
 TEST(StringConversions, NumbersFromTextUseDots) {

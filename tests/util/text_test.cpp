@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstring>
 #include <random>
 #include <set>
@@ -271,6 +272,44 @@ TEST(Text, SplittingAndCommaText) {
     EXPECT_FALSE(TryParseInt("", v));
     EXPECT_FALSE(TryParseInt("--1", v));
     EXPECT_FALSE(TryParseInt("+-1", v));
+}
+
+TEST(Text, WholeNumbersReadAsTheFullConversion) {
+    // What a whole number of a file is: one optional sign, then digits only, within the range
+    // of a long long (its lowest value included only as far as its magnitude is).
+    auto full = [](std::string_view text, long long& value) {
+        std::size_t i = text.empty() || (text[0] != '+' && text[0] != '-') ? 0 : 1;
+        if (i >= text.size() || text[i] < '0' || text[i] > '9')
+            return false;
+        long long v = 0;
+        auto res = std::from_chars(text.data() + i, text.data() + text.size(), v);
+        if (res.ec != std::errc() || res.ptr != text.data() + text.size())
+            return false;
+        value = text[0] == '-' ? -v : v;
+        return true;
+    };
+    auto same = [&](std::string_view text) {
+        long long expected = 7, v = 7;
+        bool ok = full(text, expected);
+        ASSERT_EQ(TryParseInt(text, v), ok) << text;
+        EXPECT_EQ(v, expected) << text;
+    };
+    for (std::string_view text :
+         {"0", "-0", "+0", "12", "-12", "+12", "007", "-", "+", "", " 1", "1 ", "1.5", "1e3",
+          "0x10", "--1", "+-1", "9223372036854775807", "9223372036854775808",
+          "-9223372036854775807", "-9223372036854775808", "0000000000000000000000000000042",
+          "99999999999999999999", "18446744073709551615", "18446744073709551616",
+          "1000000000000000000", "10000000000000000000"})
+        same(text);
+    std::mt19937_64 random(31);
+    const char alphabet[] = "0123456789000999+- .";
+    for (int n = 0; n < 20000; ++n) {
+        std::string text;
+        int length = static_cast<int>(random() % 24);
+        for (int i = 0; i < length; ++i)
+            text += alphabet[random() % (sizeof alphabet - 1)];
+        same(text);
+    }
 }
 
 TEST(Text, IsAsciiLooksAtEveryByte) {

@@ -194,10 +194,11 @@ void TElement::PlaceLinked(TElement& other) {
 void TElement::ResolveLinks(const UidList& uids) {
     // Links are made in the order written so that the first downstream element, which the
     // chain calculation follows, stays first after a save and a load.
-    const std::string text = m_linkedTo->Text();
+    std::string spare;
+    const std::string_view text = m_linkedTo->TextView(spare);
     for (std::size_t start = 0; start <= text.size();) {
         std::size_t end = std::min(text.find(',', start), text.size());
-        std::string_view uid = TrimmedView(std::string_view(text).substr(start, end - start));
+        std::string_view uid = TrimmedView(text.substr(start, end - start));
         start = end + 1;
         TElement* other = uids.Find(uid);
         if (!other)

@@ -271,7 +271,7 @@ TArrayElement::CellPlan::CellPlan(const TVYRElement& row,
     const auto& properties = row.Properties();
     m_idents.reserve(properties.size());
     for (std::size_t p = 0; p < properties.size(); ++p) {
-        m_idents.push_back(properties[p]->Ident());
+        m_idents.push_back(&properties[p]->Ident());
         for (std::size_t c = 0; c < columnNames.size(); ++c)
             if (SameText(columnNames[c], properties[p]->Ident())) {
                 m_cells.push_back({p, c});
@@ -284,9 +284,11 @@ bool TArrayElement::CellPlan::Fits(const TVYRElement& row) const {
     const auto& properties = row.Properties();
     if (properties.size() != m_idents.size())
         return false;
-    for (std::size_t p = 0; p < properties.size(); ++p)
-        if (properties[p]->Ident() != m_idents[p])
+    for (std::size_t p = 0; p < properties.size(); ++p) {
+        const std::string& ident = properties[p]->Ident();
+        if (&ident != m_idents[p] && ident != *m_idents[p])
             return false;
+    }
     return true;
 }
 

@@ -14,8 +14,9 @@
 namespace quillon {
 
 int TElemMonth::MonthCode() const {
-    return static_cast<int>(
-        std::clamp<long long>(ParseIntOr(Trim(CaptionProperty().Text()), 0), INT_MIN, INT_MAX));
+    std::string spare;
+    return static_cast<int>(std::clamp<long long>(
+        ParseIntOr(TrimmedView(CaptionProperty().TextView(spare)), 0), INT_MIN, INT_MAX));
 }
 
 double TElemMonth::ParentYearValue() const {

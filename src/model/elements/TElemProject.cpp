@@ -123,7 +123,9 @@ TElemMonth* TElemProject::FindMonthByCodes(int yearCode, int monthCode) const {
     for (int i = 0; i < year->ChildCount(); ++i) {
         TElemMonth* m = year->Month(i);
         long long code;
-        if (m && TryParseInt(Trim(m->CaptionProperty().Text()), code) && code == monthCode)
+        std::string spare;
+        if (m && TryParseInt(TrimmedView(m->CaptionProperty().TextView(spare)), code) &&
+            code == monthCode)
             return m;
     }
     return nullptr;

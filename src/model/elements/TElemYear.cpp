@@ -21,7 +21,9 @@ int TElemYear::CompareChildren(int i, int j) const {
 
 double TElemYear::YearValue() const {
     long double value = 0;
-    if (!TryParseFloat(Trim(CaptionProperty().Text()), value) || !std::isfinite(value))
+    std::string spare;
+    if (!TryParseFloat(TrimmedView(CaptionProperty().TextView(spare)), value) ||
+        !std::isfinite(value))
         return 0;
     return static_cast<double>(value);
 }

@@ -42,8 +42,15 @@ std::string EscapeValueText(std::string_view text) {
     return out;
 }
 
-std::string UnescapeValueText(std::string_view text) {
+std::string_view UnescapeValueText(std::string_view text, std::string& spare) {
     // Most stored values (numbers, GUIDs, names) hold no escape at all.
+    if (text.find('\\') == std::string_view::npos)
+        return text;
+    spare = UnescapeValueText(text);
+    return spare;
+}
+
+std::string UnescapeValueText(std::string_view text) {
     if (text.find('\\') == std::string_view::npos)
         return std::string(text);
     std::string out;

@@ -14,5 +14,8 @@ std::string EscapeValueText(std::string_view text);
 // \uHHHH (a UTF-16 code, as far as Windows-1252 holds it, else "?"), "\\"; a final "\" stays, a
 // "\" before any other character is dropped, a malformed escape leaves its "\" and reads on.
 std::string UnescapeValueText(std::string_view text);
+// The same, without a copy for a text that holds no escape: text itself, else the text made in
+// spare.
+std::string_view UnescapeValueText(std::string_view text, std::string& spare);
 
 } // namespace quillon

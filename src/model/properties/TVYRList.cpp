@@ -4,7 +4,6 @@
 #include "util/Error.h"
 #include "util/Text.h"
 
-#include <atomic>
 #include <mutex>
 #include <typeinfo>
 #include <unordered_map>
@@ -16,33 +15,59 @@ TDefMap* TVYRList::CodeList() const {
     return version ? &CodeListIn(*version) : nullptr;
 }
 
+namespace {
+
+// Every list of a class names the same code list, so the class holds the one it last found
+// while the version's code lists stay the same, instead of each list holding it or finding it by
+// name each time. A version freed and another made in its place has code lists of another stamp.
+// The classes are few: each thread keeps them in a small table of plain records, placed by the
+// address of the class's type information and, on a clash, in the next free places; a class
+// that finds the table full finds its code list by name each time.
+struct FoundCodeList {
+    const std::type_info* type;
+    const TDefVersion* version;
+    std::uint64_t stamp;
+    TDefMap* map;
+};
+
+constexpr std::size_t kFoundPlaces = 64;
+thread_local FoundCodeList foundCodeLists[kFoundPlaces];
+
+std::size_t FirstPlaceOf(const std::type_info* type) {
+    return static_cast<std::size_t>(
+        (reinterpret_cast<std::uintptr_t>(type) * 0x9E3779B97F4A7C15ull) >> 58);
+}
+
+} // namespace
+
 TDefMap& TVYRList::CodeListIn(TDefVersion& version) const {
-    // Every list of a class names the same code list, so the class holds the one it last found
-    // while the version's code lists stay the same, instead of each list holding it or finding
-    // it by name each time. A version freed and another made in its place has code lists of
-    // another stamp.
-    struct Found {
-        const TDefVersion* version = nullptr;
-        std::uint64_t stamp = 0;
-        TDefMap* map = nullptr;
-    };
-    thread_local const std::type_info* lastClass = nullptr;
-    thread_local Found* last = nullptr;
-    thread_local std::unordered_map<const std::type_info*, Found> foundByClass;
+    static_assert(kFoundPlaces == 64, "FirstPlaceOf keeps six bits");
     const std::type_info* type = &typeid(*this);
-    if (type != lastClass) {
-        last = &foundByClass[type];
-        lastClass = type;
+    const FoundCodeList& found = foundCodeLists[FirstPlaceOf(type)];
+    if (found.type == type && found.version == &version &&
+        found.stamp == version.Maps().ChildrenStamp()) [[likely]]
+        return *found.map;
+    return FindCodeListIn(version);
+}
+
+TDefMap& TVYRList::FindCodeListIn(TDefVersion& version) const {
+    const std::type_info* type = &typeid(*this);
+    std::size_t place = FirstPlaceOf(type);
+    for (std::size_t tried = 0; tried < kFoundPlaces; ++tried, place = (place + 1) % kFoundPlaces) {
+        FoundCodeList& found = foundCodeLists[place];
+        if (found.type && found.type != type)
+            continue;
+        if (found.type != type || found.version != &version ||
+            found.stamp != version.Maps().ChildrenStamp()) {
+            found.map = version.Maps().FindOrAddMap(GetMapIdent());
+            found.type = type;
+            found.version = &version;
+            // Read after the look-up, which may have added the code list.
+            found.stamp = version.Maps().ChildrenStamp();
+        }
+        return *found.map;
     }
-    Found& found = *last;
-    const std::uint64_t stamp = version.Maps().ChildrenStamp();
-    if (found.version != &version || found.stamp != stamp || !found.map) {
-        found.map = version.Maps().FindOrAddMap(GetMapIdent());
-        found.version = &version;
-        // Read after the look-up, which may have added the code list.
-        found.stamp = version.Maps().ChildrenStamp();
-    }
-    return *found.map;
+    return *version.Maps().FindOrAddMap(GetMapIdent());
 }
 
 std::string TVYRList::GetDefaultValueAsString(const NumberFormat&) const {
@@ -84,12 +109,12 @@ int TVYRList::FillItems(ChoiceList& list, const ItemFilter& filter) const {
 namespace {
 
 // The item filters of the few lists that have one of their own (the fuel chain's fuel type and
-// region), held apart so that every other list keeps no room for one. Never freed: a list may be
-// destroyed after static destruction has begun.
+// region), held apart so that every other list keeps no room for one; a list knows whether it
+// has one, so the others never look. Never freed: a list may be destroyed after static
+// destruction has begun.
 struct OwnFilters {
     std::mutex mutex;
     std::unordered_map<const TVYRList*, ItemFilter> byList;
-    std::atomic<std::size_t> count{0};
 };
 
 OwnFilters& Filters() {
@@ -99,34 +124,33 @@ OwnFilters& Filters() {
 
 } // namespace
 
+// The flag of an own filter lives in the room after the remembered row, so a list stays within
+// its block of the allocator.
+static_assert(sizeof(void*) != 8 || sizeof(TVYRList) <= 88);
+
 TVYRList::~TVYRList() {
-    OwnFilters& filters = Filters();
-    if (filters.count.load(std::memory_order_acquire) == 0)
+    if (!m_hasOwnFilter)
         return;
+    OwnFilters& filters = Filters();
     std::lock_guard lock(filters.mutex);
-    if (filters.byList.erase(this))
-        filters.count.fetch_sub(1, std::memory_order_release);
+    filters.byList.erase(this);
 }
 
 void TVYRList::SetItemFilter(ItemFilter filter) {
     OwnFilters& filters = Filters();
     std::lock_guard lock(filters.mutex);
-    if (!filter) {
-        if (filters.byList.erase(this))
-            filters.count.fetch_sub(1, std::memory_order_release);
-        return;
-    }
-    auto [at, added] = filters.byList.try_emplace(this);
-    at->second = std::move(filter);
-    if (added)
-        filters.count.fetch_add(1, std::memory_order_release);
+    m_hasOwnFilter = static_cast<bool>(filter);
+    if (m_hasOwnFilter)
+        filters.byList[this] = std::move(filter);
+    else
+        filters.byList.erase(this);
 }
 
 const ItemFilter& TVYRList::GetItemFilter() const {
     static const ItemFilter none;
-    OwnFilters& filters = Filters();
-    if (filters.count.load(std::memory_order_acquire) == 0)
+    if (!m_hasOwnFilter)
         return none;
+    OwnFilters& filters = Filters();
     std::lock_guard lock(filters.mutex);
     auto at = filters.byList.find(this);
     return at == filters.byList.end() ? none : at->second;
@@ -175,14 +199,14 @@ int TVYRList::RowOfValue() const {
 int TVYRList::RowOfValueIn(const TDefMap* map) const {
     // Read where it is held when it can be, since this is asked for many times per calculation.
     std::string computed;
-    const std::string* held = HeldText();
-    const std::string& guid = held ? *held : (computed = Text());
+    std::string_view guid = TextView(computed);
     if (!map || guid.empty())
         return -1;
     // Remembered for the lines of the code list and the value, so a changed value or code list
     // is looked up again. A stored default is held as a shared copy: when it is the very copy
     // remembered, the texts are equal without comparing them.
-    if (m_rowStamp == map->Rows.Stamp() && &guid == &m_rowGuid.Str())
+    if (m_rowStamp == map->Rows.Stamp() && guid.data() == m_rowGuid.Str().data() &&
+        guid.size() == m_rowGuid.Str().size())
         return m_row;
     if (m_rowGuid.Empty() || m_rowStamp != map->Rows.Stamp() || m_rowGuid.Str() != guid) {
         m_row = map->RowOfGuid(guid);

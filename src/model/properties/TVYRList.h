@@ -94,6 +94,9 @@ protected:
     TDefMap* CodeList() const;
 
 private:
+    // CodeListIn for a class whose code list is not at hand in its first place.
+    [[gnu::noinline]] TDefMap& FindCodeListIn(TDefVersion& version) const;
+
     // The row of the current GUID in map (the code list), or -1.
     int RowOfValueIn(const TDefMap* map) const;
 
@@ -103,6 +106,8 @@ private:
     mutable std::uint64_t m_rowStamp = 0;
     mutable SharedText m_rowGuid;
     mutable int m_row = -1;
+    // True while the list has an item filter of its own.
+    bool m_hasOwnFilter = false;
 };
 
 // A choice from the code list "Country".

@@ -1,8 +1,12 @@
 #include "model/properties/TVYRString.h"
 
 #include "model/properties/PropertyEscape.h"
+#include "util/Error.h"
 #include "util/Numbers.h"
 
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <utility>
 
 namespace quillon {
@@ -23,14 +27,31 @@ std::string TVYRString::CurrentDefault() const {
     return VariantToString(value);
 }
 
-const std::string* TVYRString::HeldText() const {
+std::optional<std::string_view> TVYRString::HeldText() const {
     if (!IsDefault())
-        return &ValueText();
-    return HasCalcDefault() ? nullptr : &m_default.Str();
+        return ValueText();
+    if (HasCalcDefault())
+        return std::nullopt;
+    return std::string_view(m_default.Str());
 }
 
 std::string TVYRString::Text() const {
-    return IsDefault() ? CurrentDefault() : ValueText();
+    return IsDefault() ? CurrentDefault() : std::string(ValueText());
+}
+
+std::string_view TVYRString::TextView(std::string& spare) const {
+    if (std::optional<std::string_view> held = HeldText())
+        return *held;
+    spare = CurrentDefault();
+    return spare;
+}
+
+std::string_view TVYRString::ValueText() const {
+    if (!m_value)
+        return {};
+    std::uint32_t size;
+    std::memcpy(&size, m_value.get(), sizeof size);
+    return {m_value.get() + sizeof size, size};
 }
 
 std::string TVYRString::GetDefaultValueAsString(const NumberFormat&) const {
@@ -58,23 +79,33 @@ Variant TVYRString::GetValueAsVariant() const {
     return Text();
 }
 
-void TVYRString::HoldValue(std::string text) {
-    if (text.empty())
+void TVYRString::HoldValue(std::string_view text) {
+    if (text.empty()) {
         m_value.reset();
-    else if (m_value)
-        *m_value = std::move(text);
-    else
-        m_value = std::make_unique<std::string>(std::move(text));
+        return;
+    }
+    if (text.size() > std::numeric_limits<std::uint32_t>::max())
+        throw Error("a text of " + std::to_string(text.size()) + " bytes is too long to hold");
+    auto size = static_cast<std::uint32_t>(text.size());
+    // A text of the same length takes the place of the one held; it may be a part of it.
+    if (!m_value || ValueText().size() != text.size()) {
+        auto block = std::make_unique_for_overwrite<char[]>(sizeof size + text.size());
+        std::memcpy(block.get(), &size, sizeof size);
+        std::memcpy(block.get() + sizeof size, text.data(), text.size());
+        m_value = std::move(block);
+        return;
+    }
+    std::memmove(m_value.get() + sizeof size, text.data(), text.size());
 }
 
-void TVYRString::SetText(std::string text) {
-    HoldValue(std::move(text));
+void TVYRString::SetText(std::string_view text) {
+    HoldValue(text);
     MakeActual();
     NotifyDependants();
 }
 
 void TVYRString::SetValueAsString(std::string_view text, const NumberFormat&) {
-    SetText(std::string(text));
+    SetText(text);
 }
 
 void TVYRString::SetValueAsInteger(int value) {
@@ -99,7 +130,8 @@ std::string TVYRString::GetXmlText() const {
 }
 
 void TVYRString::SetFromXmlText(std::string_view text) {
-    SetText(UnescapeValueText(text));
+    std::string unescaped;
+    SetText(UnescapeValueText(text, unescaped));
 }
 
 void TVYRString::RefreshStoredDefault() {

@@ -2,6 +2,8 @@
 
 #include "model/properties/TVYRProperty.h"
 
+#include <optional>
+
 namespace quillon {
 
 // A text property (a name, an address, a description).
@@ -12,9 +14,9 @@ public:
                std::string_view defaultText = {});
     // A text of owner alike to from in all but its owner.
     TVYRString(PropertyOwner* owner, const TVYRString& from)
-        : TVYRProperty(owner, from),
-          m_value(from.m_value ? std::make_unique<std::string>(*from.m_value) : nullptr),
-          m_default(from.m_default) {}
+        : TVYRProperty(owner, from), m_default(from.m_default) {
+        HoldValue(from.ValueText());
+    }
 
     std::string GetDefaultValueAsString(const NumberFormat& format) const override;
     void SetDefaultValueAsString(std::string_view text) override;
@@ -35,6 +37,9 @@ public:
 
     // The current value: the actual text, or the current default while default.
     std::string Text() const;
+    // The same, read where it is held without a copy; a default that a hook computes is made
+    // in spare. Valid until the property or spare changes.
+    std::string_view TextView(std::string& spare) const;
 
     // The current default: the hook's text when one is bound, else the stored default.
     std::string CurrentDefault() const;
@@ -42,12 +47,16 @@ public:
 protected:
     void ClearActualValue() override { m_value.reset(); }
     void ApplyDefaultText(std::string_view text) override { StoreDefault(text); }
+    void ApplyHeldDefaultText(const std::string& text, const FoundDefault*) override {
+        m_default = SharedText::OfShared(text);
+        DropWaitingRefresh();
+    }
     void CopyStoredDefaultToActual() override;
     Variant GetCurrentDefaultVariant() const override { return CurrentDefault(); }
     bool DefaultTextToVariant(std::string_view text, Variant& value) const override;
 
     // Sets the actual text and refreshes the dependants.
-    void SetText(std::string text);
+    void SetText(std::string_view text);
 
     // Sets the stored default without refreshing the dependants.
     void StoreDefault(std::string_view text) {
@@ -56,19 +65,20 @@ protected:
     }
 
     // The current text where it is held (the actual text, or the stored default while default
-    // without a hook), so it can be read without a copy; null when a hook computes it.
-    const std::string* HeldText() const;
+    // without a hook), so it can be read without a copy; none when a hook computes it.
+    std::optional<std::string_view> HeldText() const;
 
 private:
     // The actual text.
-    const std::string& ValueText() const { return m_value ? *m_value : SharedText::kEmpty; }
+    std::string_view ValueText() const;
 
     // Holds text as the actual text.
-    void HoldValue(std::string text);
+    void HoldValue(std::string_view text);
 
-    // The actual text, null while empty: most texts of a model are default and so empty, and
-    // an empty one costs a pointer instead of a string.
-    std::unique_ptr<std::string> m_value;
+    // The actual text in one block, its length (4 bytes) followed by its bytes, null while
+    // empty: most texts of a model are default and so empty, an empty one costs a pointer, and
+    // a held one a single allocation.
+    std::unique_ptr<char[]> m_value;
     // Shared: stored defaults come from the defaults file, its code lists and hooks that read
     // them, a small set of texts that many properties hold.
     SharedText m_default;
