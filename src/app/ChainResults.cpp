@@ -51,6 +51,8 @@ struct MonthFacts {
     int yearCode = 0;
     int monthCode = 0;
     std::string path;
+    // The reporting period, null when the month gives none.
+    const ReportingPeriodInfo* period = nullptr;
 };
 
 // The results of head, whose month's facts are given when known and asked of its parents
@@ -85,7 +87,9 @@ ChainResult ResultOfChainIn(TElemFuelChain& head, const MonthFacts* month) {
     // The chain behind the head, listed once for the compliance and the modules' results.
     std::vector<TElement*> chain;
     head.CollectDownstream(chain, true);
-    TREDResults red = head.CalcREDResults(r.methodologyPeriod, chain);
+    ReportingPeriodInfo period;
+    TREDResults red = head.CalcREDResults(r.methodologyPeriod, chain,
+                                          month ? month->period : head.MonthPeriod(period));
     // The intensity and the threshold are those the compliance was judged by.
     r.carbonIntensity = red.CarbonIntensity;
     r.maxCarbonIntensity = red.MaxCarbonIntensity;
@@ -165,7 +169,12 @@ void ForEachChainResult(const TElemProject& project, std::optional<int> yearCode
                 continue;
             std::vector<TElement*> heads;
             month->CollectFuelChains(heads);
-            const MonthFacts facts{thisYear, month->MonthCode(), month->GetPath()};
+            ReportingPeriodInfo period;
+            const MonthFacts facts{thisYear, month->MonthCode(), month->GetPath(),
+                                   month->GetKind() == ElementKind::Month &&
+                                           ReadReportingPeriod(*month, period)
+                                       ? &period
+                                       : nullptr};
             for (TElement* head : heads) {
                 if (auto* fuelChain = dynamic_cast<TElemFuelChain*>(head)) {
                     ChainResult r = ResultOfChainIn(*fuelChain, &facts);

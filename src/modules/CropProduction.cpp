@@ -43,6 +43,17 @@ long double RowEmissions(const TArrayElement* row) {
     return 0;
 }
 
+// The emissions of an array's rows, asked first as rows of the class the array is made of.
+template <class Expected> long double SumRowsAs(const TVYRArray* array) {
+    long double sum = 0;
+    for (int i = 0; i < array->Count(); ++i) {
+        const TArrayElement* row = array->Row(i);
+        auto* expected = dynamic_cast<const Expected*>(row);
+        sum += expected ? expected->Emissions() : RowEmissions(row);
+    }
+    return sum;
+}
+
 // A number and the unit text of a float with unit, as the report values show them.
 std::string WithUnit(long double value, const TVYRfloatWithUnit& unitOf, char separator) {
     return ThreeDigits(value, "0", separator) + " " + unitOf.Unit().DisplayUnitName(false);
@@ -153,23 +164,16 @@ long double TElemCropProduction::CropYield() const {
     return cropYield->Value();
 }
 
-long double TElemCropProduction::SumOfRows(const TVYRArray* array) const {
-    long double sum = 0;
-    for (int i = 0; i < array->Count(); ++i)
-        sum += RowEmissions(array->Row(i));
-    return sum;
-}
-
 long double TElemCropProduction::FuelEmissions() const {
-    return SumOfRows(fuels);
+    return SumRowsAs<FuelPerHectareRow>(fuels);
 }
 
 long double TElemCropProduction::OtherInputEmissions() const {
-    return SumOfRows(otherInputs);
+    return SumRowsAs<OtherInputRow>(otherInputs);
 }
 
 long double TElemCropProduction::FertiliserEmissions() const {
-    return SumOfRows(fertilisers);
+    return SumRowsAs<FertiliserRow>(fertilisers);
 }
 
 long double TElemCropProduction::PesticideEmissions() const {
@@ -410,10 +414,7 @@ bool TElemCropProduction1::CanLinkTo(const TElement* other) const {
 }
 
 long double TElemCropProduction1::ResidueEmissions() const {
-    long double sum = 0;
-    for (int i = 0; i < residues->Count(); ++i)
-        sum += RowEmissions(residues->Row(i));
-    return sum;
+    return SumRowsAs<ResidueRow>(residues);
 }
 
 long double TElemCropProduction1::ResidueAllocationFactor() const {

@@ -120,7 +120,6 @@ protected:
     virtual std::vector<const TVYRArray*> AccuracyTables() const;
 
 private:
-    long double SumOfRows(const TVYRArray* array) const;
     std::string DefaultLandUseChangeImpact() const;
 
     std::unique_ptr<LandUseChange> m_landUse;

@@ -94,9 +94,13 @@ public:
     long double MaxCarbonIntensity() const;
     // The compliance evaluation of the chain under the rules of methodology period period.
     TREDResults CalcREDResults(int period) const;
-    // CalcREDResults for the chain as CollectDownstream lists it from the head, for a caller
-    // that has listed it already.
-    TREDResults CalcREDResults(int period, const std::vector<TElement*>& chain) const;
+    // CalcREDResults for the chain as CollectDownstream lists it from the head and the period of
+    // the head's month as MonthPeriod gives it, for a caller that has both already (the chains
+    // of a month share its period).
+    TREDResults CalcREDResults(int period, const std::vector<TElement*>& chain,
+                               const ReportingPeriodInfo* reporting) const;
+    // The reporting period of the month the head lies in, read into info; null outside a month.
+    const ReportingPeriodInfo* MonthPeriod(ReportingPeriodInfo& info) const;
     // True when a crop module of the chain cannot compute its land-use change: its emissions
     // are then unknown, and the chain can show no saving.
     bool LandUseFailed() const;

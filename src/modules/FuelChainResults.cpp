@@ -22,14 +22,6 @@ bool ColumnIsOne(const TVYRList& list, std::string_view column) {
     return TrimmedView(list.ColumnOfValue(column)) == "1";
 }
 
-// The reporting period of the month head lies in, null outside a month (info holds it).
-const ReportingPeriodInfo* PeriodOfHead(const TElement& head, ReportingPeriodInfo& info) {
-    TElement* month = head.ParentNode();
-    if (!month || month->GetKind() != ElementKind::Month || !ReadReportingPeriod(*month, info))
-        return nullptr;
-    return &info;
-}
-
 // The reporting band of a period of the scheme; 0 without a period.
 int BandOf(SchemeCode scheme, const ReportingPeriodInfo* period) {
     return period ? ReportingBandOf(scheme, period->firstDay, period->lastDay) : 0;
@@ -123,14 +115,21 @@ long double TElemFuelChain::GhgSaving() const {
     return std::fabs(comparator) < 1e-12L ? 0 : SavingAgainst(comparator, CarbonIntensity());
 }
 
+const ReportingPeriodInfo* TElemFuelChain::MonthPeriod(ReportingPeriodInfo& info) const {
+    TElement* month = ParentNode();
+    if (!month || month->GetKind() != ElementKind::Month || !ReadReportingPeriod(*month, info))
+        return nullptr;
+    return &info;
+}
+
 int TElemFuelChain::ReportingBand() const {
     ReportingPeriodInfo info;
-    return BandOf(GetScheme(), PeriodOfHead(*this, info));
+    return BandOf(GetScheme(), MonthPeriod(info));
 }
 
 bool TElemFuelChain::IsFromYear2018() const {
     ReportingPeriodInfo info;
-    return FromYear2018(GetScheme(), PeriodOfHead(*this, info));
+    return FromYear2018(GetScheme(), MonthPeriod(info));
 }
 
 int TElemFuelChain::PlantCode() const {
@@ -229,15 +228,15 @@ TREDResults TElemFuelChain::CalcREDResults(int period) const {
     std::vector<TElement*> chain;
     if (!StandsAlone())
         const_cast<TElemFuelChain*>(this)->CollectDownstream(chain, true);
-    return CalcREDResults(period, chain);
+    // The month's period is read once for the threshold and the year rules.
+    ReportingPeriodInfo info;
+    return CalcREDResults(period, chain, MonthPeriod(info));
 }
 
-TREDResults TElemFuelChain::CalcREDResults(int period, const std::vector<TElement*>& chain) const {
+TREDResults TElemFuelChain::CalcREDResults(int period, const std::vector<TElement*>& chain,
+                                           const ReportingPeriodInfo* reporting) const {
     TREDResults r;
     r.CarbonIntensity = CarbonIntensity();
-    // The month's period is read once for the threshold and the year rules below.
-    ReportingPeriodInfo info;
-    const ReportingPeriodInfo* reporting = PeriodOfHead(*this, info);
     r.MaxCarbonIntensity = MaxCarbonIntensityIn(BandOf(GetScheme(), reporting));
     r.ByProduct = IntColumn(*m_feedstockType, "ByProduct");
     r.AccuracyLevel = AccuracyLevelOf(chain);

@@ -104,3 +104,37 @@ TEST_F(ReadyMadeChains, ABadLineIsRefused) {
     EXPECT_THROW(BuildReadyMadeChain(*month, -1), Error);
     EXPECT_EQ(month->ChildCount(), 0);
 }
+
+// Collected month by month, with the month's codes, path and reporting period read once for all
+// its chains, each chain's results are those it gives when asked alone.
+TEST_F(ReadyMadeChains, ResultsCollectedByMonthAreEachChainsOwn) {
+    std::vector<ReadyMadeChain> chains = ListReadyMadeChains(*month->GetDefaultsVersion());
+    ASSERT_GE(chains.size(), 3u);
+    // A plant date, without which there is no threshold to meet.
+    TDefMap* plants = month->GetDefaultsVersion()->Maps().FindOrAddMap("PlantInOp");
+    const int plant = plants->RowWhereColumnEquals("code", "5");
+    ASSERT_GE(plant, 0);
+    std::vector<TElemFuelChain*> heads;
+    for (std::size_t i = 0; i < 3; ++i) {
+        heads.push_back(&BuildReadyMadeChain(*month, chains[i].line, "United Kingdom"));
+        heads.back()->PlantInOp().SetValueAsString(plants->Cell(plant, -1), {});
+    }
+    const std::vector<ChainResult> collected = CollectChainResults(*project);
+    ASSERT_EQ(collected.size(), heads.size());
+    for (std::size_t i = 0; i < heads.size(); ++i) {
+        SCOPED_TRACE(chains[i].line);
+        const ChainResult alone = ResultOfChain(*heads[i]);
+        const ChainResult& c = collected[i];
+        EXPECT_EQ(c.yearCode, 20230);
+        EXPECT_EQ(c.monthCode, alone.monthCode);
+        EXPECT_EQ(c.path, alone.path);
+        EXPECT_GT(alone.maxCarbonIntensity, 0);
+        EXPECT_EQ(c.maxCarbonIntensity, alone.maxCarbonIntensity);
+        EXPECT_EQ(c.carbonIntensity, alone.carbonIntensity);
+        EXPECT_EQ(c.ghgReady, alone.ghgReady);
+        EXPECT_EQ(c.redReady, alone.redReady);
+        EXPECT_EQ(c.accuracyLevel, alone.accuracyLevel);
+        EXPECT_EQ(c.warnings, alone.warnings);
+        EXPECT_EQ(c.modules.size(), alone.modules.size());
+    }
+}

@@ -282,7 +282,10 @@ std::vector<std::string> TElement::GetWarnings() {
         JoinLines(text);
         const std::string& name =
             property->Caption().empty() ? property->Ident() : property->Caption();
-        warnings.push_back(name + ": " + text);
+        std::string line;
+        line.reserve(name.size() + 2 + text.size());
+        line.append(name).append(": ").append(text);
+        warnings.push_back(std::move(line));
     }
     for (const auto& [name, array] : Arrays())
         if (array->HasWarning())
