@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <span>
 #include <unordered_map>
 
@@ -369,15 +371,26 @@ DefaultText TDefProperty::LineValue(int i) const {
 }
 
 std::size_t TDefProperty::FoundKeyHash::operator()(const FoundKey& k) const {
-    std::size_t h = static_cast<std::size_t>(k.valueRow) * 31 + k.column;
-    for (int r : k.rows)
-        h = h * 1000003 + static_cast<std::size_t>(r + 1);
-    return h;
+    // Every look-up hashes its key: the five rows are mixed as two words and a half instead of
+    // one by one.
+    static_assert(sizeof(k.rows) == 5 * sizeof(std::uint32_t));
+    std::uint64_t a, b;
+    std::uint32_t c;
+    std::memcpy(&a, k.rows.data(), sizeof a);
+    std::memcpy(&b, k.rows.data() + 2, sizeof b);
+    std::memcpy(&c, k.rows.data() + 4, sizeof c);
+    std::uint64_t last =
+        (static_cast<std::uint64_t>(static_cast<std::uint32_t>(k.valueRow)) << 32 | c) ^
+        static_cast<std::uint64_t>(k.column) << 48;
+    std::uint64_t h =
+        a * 0x9E3779B97F4A7C15ull ^ b * 0xC2B2AE3D27D4EB4Full ^ last * 0x165667B19E3779F9ull;
+    return static_cast<std::size_t>(h ^ h >> 29);
 }
 
 FoundDefault::FoundDefault(DefaultText texts) : DefaultText(std::move(texts)) {
     referenceIndex = static_cast<int>(ParseIntOr(reference, -1));
     valueIsRow = TryParseInt(TrimmedView(value), valueRow);
+    valueIsNumber = TryParseFloat(value, number);
 }
 
 DefaultText TDefProperty::LookupDefault(std::string_view columnName, const FilterRows& rows,

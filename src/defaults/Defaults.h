@@ -56,6 +56,8 @@ struct FoundDefault : DefaultText {
     int referenceIndex = -1;
     bool valueIsRow = false;
     long long valueRow = 0;
+    bool valueIsNumber = false;
+    long double number = 0;
     mutable const std::array<std::string, 3>* source = nullptr;
 };
 

@@ -26,6 +26,15 @@ public:
         return *this;
     }
 
+    // Holds text itself, which must live until the program ends (a text that InternText or
+    // SharedTexts::Intern returned): no look-up of its copy.
+    static SharedText OfShared(const std::string& text) {
+        SharedText held;
+        if (!text.empty())
+            held.m_text = &text;
+        return held;
+    }
+
     // The text.
     const std::string& Str() const { return *m_text; }
 

@@ -362,12 +362,15 @@ TEST(FoundDefaults, ReadTheReferenceNumberAndTheValueRowOfTheirTexts) {
         int referenceIndex;
         bool isRow;
         long long row;
+        bool isNumber;
+        long double number;
     } cases[] = {
-        {"3", "2", 2, true, 3},
-        {" 12 ", "-1", -1, true, 12},
-        {"3.5", "", -1, false, 0},
-        {"", "x", -1, false, 0},
-        {"-1", "40", 40, true, -1},
+        {"3", "2", 2, true, 3, true, 3},
+        {" 12 ", "-1", -1, true, 12, true, 12},
+        {"3.5", "", -1, false, 0, true, 3.5L},
+        {"", "x", -1, false, 0, false, 0},
+        {"-1", "40", 40, true, -1, true, -1},
+        {"1e3", "7", 7, false, 0, true, 1000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
@@ -377,6 +380,9 @@ TEST(FoundDefaults, ReadTheReferenceNumberAndTheValueRowOfTheirTexts) {
         EXPECT_EQ(found.valueIsRow, c.isRow);
         if (c.isRow)
             EXPECT_EQ(found.valueRow, c.row);
+        EXPECT_EQ(found.valueIsNumber, c.isNumber);
+        if (c.isNumber)
+            EXPECT_EQ(found.number, c.number);
     }
 }
 

@@ -62,6 +62,7 @@ TEST(NewDefaults, AFoundDefaultKeepsItsSourceWhileItsValueTextIsTheOneApplied) {
     TVYRfloat a(&owner, "Yield", "CropYield", 3);
     TVYRfloat b(&owner, "Yield", "CropYield", 3);
     TVYRInteger i(&owner, "Count", "Count");
+    TVYRString t(&owner, "Crop", "Crop");
     struct Case {
         const char* trace;
         TVYRProperty* property;
@@ -72,6 +73,7 @@ TEST(NewDefaults, AFoundDefaultKeepsItsSourceWhileItsValueTextIsTheOneApplied) {
         {"another text", &b, "7.5", "7.5"},
         {"rewritten text", &i, "3.0", "3"},
         {"the first text again", &a, "7.4", "7.4"},
+        {"a text property", &t, "barley", "barley"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.trace);
@@ -82,9 +84,13 @@ TEST(NewDefaults, AFoundDefaultKeepsItsSourceWhileItsValueTextIsTheOneApplied) {
         EXPECT_EQ(2, c.property->ReferenceIndex());
         EXPECT_TRUE(c.property->IsDefault());
     }
+    // Each takes the number or text it was given, not the one the found default read.
     EXPECT_EQ(7.4L, a.GetValueAsFloat());
     EXPECT_EQ(7.5L, b.GetValueAsFloat());
     EXPECT_EQ(3, i.Value());
+    EXPECT_EQ("barley", t.Text());
+    t.ApplyFoundDefault("", found, true, false);
+    EXPECT_EQ("", t.Text());
 }
 
 TEST(NewDefaults, TextsAreReadByType) {

@@ -402,7 +402,7 @@ bool TVYRProperty::ApplyNewDefaultFromString(std::string_view text, bool force, 
     std::string scratch;
     m_source = {NormalizeDefaultText(text, scratch), magnitude, detail};
     m_referenceIndex = referenceIndex;
-    TakeAppliedDefault(force);
+    TakeAppliedDefault(force, nullptr);
     return wasActual;
 }
 
@@ -419,12 +419,12 @@ bool TVYRProperty::ApplyFoundDefault(std::string_view text, const FoundDefault& 
         source = &SharedTexts<3>::Intern({applied, found.magnitude, found.detail});
     m_source = SharedTexts<3>::OfInterned(*source);
     m_referenceIndex = found.referenceIndex;
-    TakeAppliedDefault(force);
+    TakeAppliedDefault(force, &found);
     return wasActual;
 }
 
-void TVYRProperty::TakeAppliedDefault(bool force) {
-    ApplyDefaultText(LastDefaultText());
+void TVYRProperty::TakeAppliedDefault(bool force, const FoundDefault* found) {
+    ApplyHeldDefaultText(LastDefaultText(), found);
     if (force || m_isDefault)
         MakeDefault();
     NotifyDependants();
@@ -630,6 +630,14 @@ void TVYRProperty::AddRelatedInput(TVYRProperty* property, const std::string& na
 void TVYRProperty::NotifyDependants() {
     // Every change of a value or a default tells its dependants, so it is counted here.
     CountModelChange();
+    // Most properties have no dependants: they are told apart before anything else is asked.
+    const OwnLinks* own = OwnLinksOrNull();
+    if (Links().dependants.empty() && (!own || own->dependants.empty()))
+        return;
+    RefreshDependants();
+}
+
+void TVYRProperty::RefreshDependants() {
     const bool gather = t_refreshes.scopes > 0;
     // A dependant without a hook keeps its stored default, so only hooked ones wait.
     auto refresh = [gather](TVYRProperty& dependant) {

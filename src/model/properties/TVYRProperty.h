@@ -286,6 +286,14 @@ protected:
     // default when the text cannot be read.
     virtual void ApplyDefaultText(std::string_view text) = 0;
 
+    // ApplyDefaultText for the last default text where its shared record holds it (a text that
+    // lives until the program ends), with the found default it came from when there is one:
+    // a type may hold that text as it is, or take what the found default read from it once.
+    virtual void ApplyHeldDefaultText(const std::string& text, const FoundDefault* found) {
+        (void)found;
+        ApplyDefaultText(text);
+    }
+
     // The default text as it is remembered in LastDefaultText: text itself, or a rewritten form
     // held in scratch.
     virtual std::string_view NormalizeDefaultText(std::string_view text,
@@ -396,6 +404,9 @@ private:
 
     friend class DependantRefreshScope;
 
+    // Refreshes the dependants, or lists the hooked ones as waiting inside a scope.
+    void RefreshDependants();
+
     // Lists the property as waiting for its refresh on this thread, once.
     void WaitForRefresh();
 
@@ -441,7 +452,7 @@ private:
 
     // The end of applying a new default whose source texts are held: the stored default reads
     // the text, a default property (or force) becomes default, and dependants are told.
-    void TakeAppliedDefault(bool force);
+    void TakeAppliedDefault(bool force, const FoundDefault* found);
 
     // The places of the texts in m_source.
     static constexpr std::size_t kLastText = 0, kMagnitude = 1, kDetail = 2;

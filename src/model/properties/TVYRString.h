@@ -47,6 +47,10 @@ public:
 protected:
     void ClearActualValue() override { m_value.reset(); }
     void ApplyDefaultText(std::string_view text) override { StoreDefault(text); }
+    void ApplyHeldDefaultText(const std::string& text, const FoundDefault*) override {
+        m_default = SharedText::OfShared(text);
+        DropWaitingRefresh();
+    }
     void CopyStoredDefaultToActual() override;
     Variant GetCurrentDefaultVariant() const override { return CurrentDefault(); }
     bool DefaultTextToVariant(std::string_view text, Variant& value) const override;

@@ -1,5 +1,6 @@
 #include "model/properties/TVYRfloat.h"
 
+#include "defaults/Defaults.h"
 #include "model/properties/PropertyOwner.h"
 #include "util/Error.h"
 #include "util/Numbers.h"
@@ -172,6 +173,14 @@ std::string TVYRfloat::GetDisplayText(bool, const NumberFormat& format) const {
 void TVYRfloat::ApplyDefaultText(std::string_view text) {
     long double value;
     SetStoredDefault(TryParseFloat(text, value) ? value : CurrentDefault());
+}
+
+void TVYRfloat::ApplyHeldDefaultText(const std::string& text, const FoundDefault* found) {
+    // The found default read its value as a number once; a text of its own is read here.
+    if (found && found->valueIsNumber && text == found->value)
+        SetStoredDefault(found->number);
+    else
+        ApplyDefaultText(text);
 }
 
 bool TVYRfloat::DefaultTextToVariant(std::string_view text, Variant& value) const {

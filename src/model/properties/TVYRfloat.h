@@ -58,6 +58,7 @@ public:
 protected:
     void ClearActualValue() override { m_value = 0; }
     void ApplyDefaultText(std::string_view text) override;
+    void ApplyHeldDefaultText(const std::string& text, const FoundDefault* found) override;
     void CopyStoredDefaultToActual() override { m_value = StoredDefault(); }
     Variant GetCurrentDefaultVariant() const override { return CurrentDefault(); }
     bool DefaultTextToVariant(std::string_view text, Variant& value) const override;
