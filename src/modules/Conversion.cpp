@@ -41,7 +41,7 @@ void TElemConversion::CreateProperties() {
     m_defaultAccuracyLevel =
         Add<TVYRInteger>("default module accuracy level", "DefaultAccuracyLevel");
     m_electricityEF = AddElectricityFactor();
-    m_electricityUsed = AddElectricityUsed("output");
+    m_electricityUsed = AddElectricityUsed(ElectricityPer::Output);
     m_fuelperbiofuels =
         AddArray("Fuelperbiofuels", *FindRowClass(TvyrFuelperbiofuel::kElementName));
     AddIntroductionText();

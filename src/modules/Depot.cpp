@@ -24,7 +24,7 @@ void TElemDepots::CreateProperties() {
     CreateClassProperties();
     AddCountryOfOrigin("Country of origin");
     m_electricityEF = AddElectricityFactor();
-    m_electricityUsed = AddElectricityUsed("output");
+    m_electricityUsed = AddElectricityUsed(ElectricityPer::Output);
     m_fuelperbiofuels =
         AddArray("Fuelperbiofuels", *FindRowClass(TvyrFuelperbiofuel::kElementName));
     AddIntroductionText();

@@ -104,11 +104,9 @@ void TElemFuelChain::CreateProperties() {
     m_totalMJWhenAlone = Add<TVYRfloatWithUnit>("Fuel chain default carbon intensity",
                                                 "TotalContributionMJWhenAlone", 3, "0%", "1:(CO2e)",
                                                 &TVYRUnit::Create<TVYRUnitMassPerEnergy>);
-    for (int i = 0; i < 3; ++i) {
-        std::string n = std::to_string(i + 1);
-        m_voluntarySchemes[static_cast<std::size_t>(i)] =
-            Add<TvyrStandard>("Voluntary scheme " + n, "VoluntaryScheme" + n);
-    }
+    m_voluntarySchemes[0] = Add<TvyrStandard>("Voluntary scheme 1", "VoluntaryScheme1");
+    m_voluntarySchemes[1] = Add<TvyrStandard>("Voluntary scheme 2", "VoluntaryScheme2");
+    m_voluntarySchemes[2] = Add<TvyrStandard>("Voluntary scheme 3", "VoluntaryScheme3");
     m_warnIfAllDefault =
         Add<TVYRBoolean>("If true, User must fill all values.", "WarnIfAllDefault");
 

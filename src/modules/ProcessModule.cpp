@@ -19,7 +19,7 @@ int ProcessModule::GetAccuracyLevel() const {
     return IsAllDefault() ? 0 : m_moduleAccuracyLevel->Value();
 }
 
-void ProcessModule::AddCountryOfOrigin(const char* caption) {
+void ProcessModule::AddCountryOfOrigin(NameText caption) {
     m_countryOrigin = Add<TvyrCountry>(caption, "CountryOrigin");
 }
 
@@ -29,6 +29,10 @@ void ProcessModule::AddIntroductionText() {
 
 void ProcessModule::AddAccuracyLevel() {
     m_moduleAccuracyLevel = Add<TVYRInteger>("Accuracy level", "ModuleAccuracyLevel");
+}
+
+TVYRProperty* ProcessModule::WarnIfAllDefaultProperty() const {
+    return m_warnIfAllDefault ? m_warnIfAllDefault : TElement::WarnIfAllDefaultProperty();
 }
 
 void ProcessModule::AddWarnIfAllDefault() {
@@ -42,9 +46,11 @@ TVYRfloatWithUnit* ProcessModule::AddElectricityFactor() {
                                   &TVYRUnit::Create<TVYRUnitMassPerEnergy>);
 }
 
-TVYRfloatWithUnit* ProcessModule::AddElectricityUsed(const std::string& perWhat) {
+TVYRfloatWithUnit* ProcessModule::AddElectricityUsed(ElectricityPer per) {
     return Add<TVYRfloatWithUnit>("Amount of electricity used", "ElectricityUsed", 3, "%30",
-                                  "0:(Electricity)?(" + perWhat + ")",
+                                  per == ElectricityPer::Feedstock
+                                      ? "0:(Electricity)?(Feedstock)"
+                                      : "0:(Electricity)?(output)",
                                   &TVYRUnit::Create<TVYRUnitEnergyPerMass>);
 }
 

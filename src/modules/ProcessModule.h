@@ -23,18 +23,21 @@ public:
     std::string GetCountryOfOrigin() override;
     // 0 while all the module's data are default, else the accuracy level chosen.
     int GetAccuracyLevel() const override;
+    TVYRProperty* WarnIfAllDefaultProperty() const override;
 
 protected:
     // Each adds one shared property; a module calls them where the property stands in its list
     // of properties (the order of the file).
-    void AddCountryOfOrigin(const char* caption);
+    void AddCountryOfOrigin(NameText caption);
     void AddIntroductionText();
     void AddAccuracyLevel();
     void AddWarnIfAllDefault();
-    // The electricity emissions factor and the electricity used per tonne of perWhat ("output",
-    // "Feedstock"), of the modules that use electricity.
+    // What the electricity used is counted per tonne of.
+    enum class ElectricityPer { Output, Feedstock };
+    // The electricity emissions factor and the electricity used per tonne of output or
+    // feedstock, of the modules that use electricity.
     TVYRfloatWithUnit* AddElectricityFactor();
-    TVYRfloatWithUnit* AddElectricityUsed(const std::string& perWhat);
+    TVYRfloatWithUnit* AddElectricityUsed(ElectricityPer per);
     // Makes the country's default the country passed down (LinkProperties calls it).
     void LinkCountryOfOrigin();
     // Warns "Please include the electricity emissions factor" while the factor in use is 0,

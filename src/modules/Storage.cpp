@@ -22,7 +22,7 @@ void TElemDryingStorage::CreateProperties() {
         Add<TVYRfloatWithUnit>("Module efficiency", "Efficiency", 3, "", "1:(output)?(input)",
                                &TVYRUnit::Create<TVYRUnitMassPerMass>);
     m_electricityEF = AddElectricityFactor();
-    m_electricityUsed = AddElectricityUsed("Feedstock");
+    m_electricityUsed = AddElectricityUsed(ElectricityPer::Feedstock);
     m_fuelpertfeedstocks =
         AddArray("Fuelpertfeedstocks", *FindRowClass(TvyrFuelpertfeedstock::kElementName));
     AddIntroductionText();

@@ -390,12 +390,16 @@ TEST_F(Chain, WarningsListTheEditorsHintsOnOneLineEach) {
 
 namespace {
 
-// An element whose first property is named after its variant, made before its properties.
+// An element whose first property is named after its variant, made before its properties, in
+// texts made for it; the variant "L" names it in literal texts.
 class VariantModule : public TElement {
 public:
     explicit VariantModule(std::string v) : variant(std::move(v)) {}
     void CreateProperties() override {
-        Add<TVYRString>("Caption of " + variant, "Ident" + variant);
+        if (variant == "L")
+            Add<TVYRString>("Caption of L", "IdentL");
+        else
+            Add<TVYRString>("Caption of " + variant, "Ident" + variant);
         Add<TVYRString>("Shared caption", "Shared");
     }
     std::string variant;
@@ -415,13 +419,16 @@ VariantModule* MakeVariant(TElement& parent, const char* variant) {
 TEST(ClassNames, EachElementKeepsItsOwnNamesAndSharesEqualOnes) {
     auto root = TElement::CreateRoot<TElement>(DefaultsMode::None);
     VariantModule* a = MakeVariant(*root, "A");
+    VariantModule* literal = MakeVariant(*root, "L");
     VariantModule* b = MakeVariant(*root, "B");
+    VariantModule* literalAgain = MakeVariant(*root, "L");
     VariantModule* again = MakeVariant(*root, "A");
     struct Case {
         VariantModule* element;
         const char* ident;
         const char* caption;
-    } cases[] = {{a, "IdentA", "Caption of A"}, {b, "IdentB", "Caption of B"},
+    } cases[] = {{a, "IdentA", "Caption of A"},        {literal, "IdentL", "Caption of L"},
+                 {b, "IdentB", "Caption of B"},        {literalAgain, "IdentL", "Caption of L"},
                  {again, "IdentA", "Caption of A"}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.ident);

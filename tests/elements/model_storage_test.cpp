@@ -79,4 +79,25 @@ TEST(ModelStorage, ReadingAndClosingAProjectAgainAndAgainReusesItsBlocks) {
     }
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define CHECKED_BUILD 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CHECKED_BUILD 1
+#endif
+#endif
+
+#ifdef CHECKED_BUILD
+TEST(ModelStorage, UnderTheAddressCheckerAFreedPropertyIsStillCaught) {
+    EXPECT_FALSE(ModelStorage::kPooled);
+    EXPECT_DEATH(
+        {
+            auto* p = new TVYRString(nullptr, "Note", "Note");
+            delete p;
+            [[maybe_unused]] volatile bool isDefault = p->IsDefault();
+        },
+        "heap-use-after-free");
+}
+#endif
+
 } // namespace

@@ -11,15 +11,6 @@ namespace quillon {
 
 class TArrayElement;
 
-namespace row_detail {
-// True when the first two of the arguments read as texts: a property's caption and ident.
-template <class... Args> inline constexpr bool kNamedFirst = false;
-template <class Caption, class Ident, class... Rest>
-inline constexpr bool kNamedFirst<Caption, Ident, Rest...> =
-    std::is_convertible_v<const Caption&, std::string_view> &&
-    std::is_convertible_v<const Ident&, std::string_view>;
-} // namespace row_detail
-
 // A row class: the element name of its rows in the file, the title of its tables and how a row
 // is made. Module code may replace create with its own row class.
 struct RowClassInfo {
@@ -51,17 +42,17 @@ public:
     // Creates a property of class P owned by the row and registers it: while the row copies a
     // model row, a copy of the property made at the same place when it is of class P with the
     // same caption and ident (the first two arguments of every property class).
-    template <class P, class... Args> P* Add(Args&&... args) {
-        if constexpr (std::is_constructible_v<P, PropertyOwner*, const P&> &&
-                      row_detail::kNamedFirst<std::remove_cvref_t<Args>...>) {
-            if (const TVYRProperty* model = ModelOfNext(typeid(P), NamesOf(args...))) {
+    template <class P, class... Args> P* Add(NameText caption, NameText ident, Args&&... args) {
+        if constexpr (std::is_constructible_v<P, PropertyOwner*, const P&>) {
+            if (const TVYRProperty* model =
+                    ModelOfNext(typeid(P), {caption.View(), ident.View()})) {
                 P* copy = static_cast<P*>(
                     AddProperty(std::make_unique<P>(this, static_cast<const P&>(*model))));
                 NoteMade(*copy, true);
                 return copy;
             }
         }
-        P* made = TVYRElement::Add<P>(std::forward<Args>(args)...);
+        P* made = TVYRElement::Add<P>(caption, ident, std::forward<Args>(args)...);
         NoteMade(*made, false);
         return made;
     }
@@ -152,18 +143,6 @@ private:
     // has those names; null when the row copies none or that property is another.
     const TVYRProperty* ModelOfNext(const std::type_info& type,
                                     std::pair<std::string_view, std::string_view> names) const;
-    // The caption and the ident among the arguments of a property's constructor.
-    template <class Caption, class Ident, class... Rest>
-    static std::pair<std::string_view, std::string_view> NamesOf(const Caption& caption,
-                                                                 const Ident& ident,
-                                                                 const Rest&...) {
-        return {TextOf(caption), TextOf(ident)};
-    }
-    // A name given as a literal is as long as the literal, without counting its letters.
-    template <std::size_t N> static std::string_view TextOf(const char (&literal)[N]) {
-        return {literal, N - 1};
-    }
-    template <class Text> static std::string_view TextOf(const Text& text) { return text; }
     // Counts a property made by Add, copied or made anew.
     void NoteMade(TVYRProperty& property, bool copied);
 

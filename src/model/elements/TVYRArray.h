@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/elements/TArrayElement.h"
+#include "util/ObjectPool.h"
 
 #include <functional>
 #include <memory>
@@ -18,6 +19,12 @@ public:
     // An empty default table of rowClass for owner.
     TVYRArray(TVYRElement* owner, const RowClassInfo& rowClass)
         : m_owner(owner), m_rowClass(&rowClass) {}
+
+    // Tables live in the model's storage, like their rows.
+    static void* operator new(std::size_t size) { return ModelStorage::Allocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept {
+        ModelStorage::Free(block, size);
+    }
 
     PropertyOwner* ArrayOwner() const override { return m_owner; }
     bool RowsAreDefault() const override { return IsDefault; }

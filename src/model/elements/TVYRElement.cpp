@@ -99,19 +99,37 @@ const SharedTexts<2>::Record& TVYRElement::PropertyNames(std::string_view ident,
     // place mostly holds these names already; a different one takes the place.
     Slots& places = *m_slots;
     std::size_t at = m_namesMade++;
-    if (at < places.size()) {
-        const SharedTexts<2>::Record& hint = *places[at].names;
+    // Literal texts keep their text at their place: the same places hold the same names.
+    if (at < places.size() && m_literalNames && places[at].literalIdent == ident.data() &&
+        places[at].literalCaption == caption.data())
+        return *places[at].names;
+    return NamesAtPlace(places, at, ident, caption);
+}
+
+const SharedTexts<2>::Record& TVYRElement::NamesAtPlace(Slots& places, std::size_t at,
+                                                         std::string_view ident,
+                                                         std::string_view caption) {
+    if (at >= places.size())
+        places.resize(at + 1);
+    PropertySlot& slot = places[at];
+    const char* literalIdent = m_literalNames ? ident.data() : nullptr;
+    const char* literalCaption = m_literalNames ? caption.data() : nullptr;
+    if (slot.names) {
+        const SharedTexts<2>::Record& hint = *slot.names;
         auto same = [](const std::string& held, std::string_view text) {
             return held.size() == text.size() &&
                    std::memcmp(held.data(), text.data(), text.size()) == 0;
         };
-        if (same(hint[0], ident) && same(hint[1], caption))
+        if (same(hint[0], ident) && same(hint[1], caption)) {
+            slot.literalIdent = literalIdent;
+            slot.literalCaption = literalCaption;
             return hint;
-    } else {
-        places.resize(at + 1);
+        }
     }
     const SharedTexts<2>::Record& record = SharedTexts<2>::Intern({ident, caption});
-    places[at].names = &record;
+    slot.names = &record;
+    slot.literalIdent = literalIdent;
+    slot.literalCaption = literalCaption;
     return record;
 }
 

@@ -4,6 +4,7 @@
 #include "model/properties/NumberFormat.h"
 #include "model/properties/PropertyOwner.h"
 #include "model/properties/TVYRProperty.h"
+#include "util/ObjectPool.h"
 
 #include <pugixml.hpp>
 
@@ -11,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -19,6 +21,28 @@ namespace quillon {
 
 class TVYRArray;
 struct RowClassInfo;
+
+// The identifier or caption given to TVYRElement::Add. A literal text of the program is known as
+// one (only a constant array of static storage converts through the first constructor; any other
+// text takes the second), so the element may know it again by its place.
+class NameText {
+public:
+    template <std::size_t N>
+    consteval NameText(const char (&text)[N])
+        : m_text(text, std::char_traits<char>::length(text)), m_literal(true) {}
+    template <class T>
+        requires(std::is_convertible_v<T, std::string_view> &&
+                 !std::is_array_v<std::remove_reference_t<T>>)
+    NameText(T&& text) : m_text(std::forward<T>(text)) {}
+
+    std::string_view View() const { return m_text; }
+    // True for a literal text: its place holds that text while the program runs.
+    bool IsLiteral() const { return m_literal; }
+
+private:
+    std::string_view m_text;
+    bool m_literal = false;
+};
 
 // Flags of the XML readers and writers, passed through to every element.
 using XmlFlags = int;
@@ -89,9 +113,14 @@ public:
     // Registers property under its Ident (one without an Ident is kept but not registered);
     // returns it, owned by the element.
     TVYRProperty* AddProperty(std::unique_ptr<TVYRProperty> property);
-    // Creates a property of class P owned by this element and registers it.
-    template <class P, class... Args> P* Add(Args&&... args) {
-        auto p = std::make_unique<P>(this, std::forward<Args>(args)...);
+    // Creates a property of class P owned by this element from its caption, identifier and
+    // further arguments, and registers it.
+    template <class P, class... Args> P* Add(NameText caption, NameText ident, Args&&... args) {
+        std::unique_ptr<P> p;
+        {
+            LiteralNames literal(*this, caption.IsLiteral() && ident.IsLiteral());
+            p = std::make_unique<P>(this, caption.View(), ident.View(), std::forward<Args>(args)...);
+        }
         P* raw = p.get();
         AddProperty(std::move(p));
         return raw;
@@ -137,6 +166,20 @@ protected:
     TVYRElement* m_parent;
 
 private:
+    // Marks the names that PropertyNames is given as literal texts while a property is made.
+    class LiteralNames {
+    public:
+        LiteralNames(TVYRElement& element, bool literal) : m_element(element) {
+            m_element.m_literalNames = literal;
+        }
+        ~LiteralNames() { m_element.m_literalNames = false; }
+        LiteralNames(const LiteralNames&) = delete;
+        LiteralNames& operator=(const LiteralNames&) = delete;
+
+    private:
+        TVYRElement& m_element;
+    };
+
     // What the elements of one class share; one per class, alive to the end of the process.
     struct ClassShape;
     // What the properties that the last element of a class made on this thread found, in the
@@ -149,6 +192,10 @@ private:
     };
     const ClassShape& Shape() const;
     ClassOnThread& OnThread() const;
+    // PropertyNames where the names are not the literal texts the place was named in last:
+    // those of the place when equal, else new ones that the place keeps.
+    const SharedTexts<2>::Record& NamesAtPlace(Slots& places, std::size_t at,
+                                               std::string_view ident, std::string_view caption);
 
     // The properties without an Ident: owned, not registered.
     std::vector<std::unique_ptr<TVYRProperty>> m_unregistered;
@@ -159,6 +206,8 @@ private:
     // those the index was made from, in the same order.
     mutable bool m_indexChecked = false;
     mutable bool m_indexFits = false;
+    // Whether the names of the property being made are literal texts.
+    bool m_literalNames = false;
     // How many properties were named while the element is being made.
     std::uint32_t m_namesMade = 0;
     // What the properties of the last element of the class made on this thread found, while

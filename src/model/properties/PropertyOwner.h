@@ -38,8 +38,11 @@ struct PropertyMemo {
 
 // What the property made at one place of an element class found while being made.
 struct PropertySlot {
-    // The shared record of its identifier and caption.
+    // The shared record of its identifier and caption, and the literal texts of the program
+    // that hold them when it was given those (else null).
     const SharedTexts<2>::Record* names = nullptr;
+    const char* literalIdent = nullptr;
+    const char* literalCaption = nullptr;
     // A float's number shape (from its precision and tolerance).
     PropertyMemo shape;
     // A float's unit description (from its unit class and description).

@@ -4,7 +4,6 @@
 #include "util/Error.h"
 #include "util/Text.h"
 
-#include <atomic>
 #include <mutex>
 #include <typeinfo>
 #include <unordered_map>
@@ -110,12 +109,12 @@ int TVYRList::FillItems(ChoiceList& list, const ItemFilter& filter) const {
 namespace {
 
 // The item filters of the few lists that have one of their own (the fuel chain's fuel type and
-// region), held apart so that every other list keeps no room for one. Never freed: a list may be
-// destroyed after static destruction has begun.
+// region), held apart so that every other list keeps no room for one; a list knows whether it
+// has one, so the others never look. Never freed: a list may be destroyed after static
+// destruction has begun.
 struct OwnFilters {
     std::mutex mutex;
     std::unordered_map<const TVYRList*, ItemFilter> byList;
-    std::atomic<std::size_t> count{0};
 };
 
 OwnFilters& Filters() {
@@ -125,34 +124,33 @@ OwnFilters& Filters() {
 
 } // namespace
 
+// The flag of an own filter lives in the room after the remembered row, so a list stays within
+// its block of the allocator.
+static_assert(sizeof(void*) != 8 || sizeof(TVYRList) <= 88);
+
 TVYRList::~TVYRList() {
-    OwnFilters& filters = Filters();
-    if (filters.count.load(std::memory_order_acquire) == 0)
+    if (!m_hasOwnFilter)
         return;
+    OwnFilters& filters = Filters();
     std::lock_guard lock(filters.mutex);
-    if (filters.byList.erase(this))
-        filters.count.fetch_sub(1, std::memory_order_release);
+    filters.byList.erase(this);
 }
 
 void TVYRList::SetItemFilter(ItemFilter filter) {
     OwnFilters& filters = Filters();
     std::lock_guard lock(filters.mutex);
-    if (!filter) {
-        if (filters.byList.erase(this))
-            filters.count.fetch_sub(1, std::memory_order_release);
-        return;
-    }
-    auto [at, added] = filters.byList.try_emplace(this);
-    at->second = std::move(filter);
-    if (added)
-        filters.count.fetch_add(1, std::memory_order_release);
+    m_hasOwnFilter = static_cast<bool>(filter);
+    if (m_hasOwnFilter)
+        filters.byList[this] = std::move(filter);
+    else
+        filters.byList.erase(this);
 }
 
 const ItemFilter& TVYRList::GetItemFilter() const {
     static const ItemFilter none;
-    OwnFilters& filters = Filters();
-    if (filters.count.load(std::memory_order_acquire) == 0)
+    if (!m_hasOwnFilter)
         return none;
+    OwnFilters& filters = Filters();
     std::lock_guard lock(filters.mutex);
     auto at = filters.byList.find(this);
     return at == filters.byList.end() ? none : at->second;

@@ -106,6 +106,8 @@ private:
     mutable std::uint64_t m_rowStamp = 0;
     mutable SharedText m_rowGuid;
     mutable int m_row = -1;
+    // True while the list has an item filter of its own.
+    bool m_hasOwnFilter = false;
 };
 
 // A choice from the code list "Country".
