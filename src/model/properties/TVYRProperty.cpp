@@ -630,6 +630,14 @@ void TVYRProperty::AddRelatedInput(TVYRProperty* property, const std::string& na
 void TVYRProperty::NotifyDependants() {
     // Every change of a value or a default tells its dependants, so it is counted here.
     CountModelChange();
+    // Most properties have no dependants: they are told apart before anything else is asked.
+    const OwnLinks* own = OwnLinksOrNull();
+    if (Links().dependants.empty() && (!own || own->dependants.empty()))
+        return;
+    RefreshDependants();
+}
+
+void TVYRProperty::RefreshDependants() {
     const bool gather = t_refreshes.scopes > 0;
     // A dependant without a hook keeps its stored default, so only hooked ones wait.
     auto refresh = [gather](TVYRProperty& dependant) {

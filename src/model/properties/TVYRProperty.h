@@ -404,6 +404,9 @@ private:
 
     friend class DependantRefreshScope;
 
+    // Refreshes the dependants, or lists the hooked ones as waiting inside a scope.
+    void RefreshDependants();
+
     // Lists the property as waiting for its refresh on this thread, once.
     void WaitForRefresh();
 
