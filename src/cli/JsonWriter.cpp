@@ -21,6 +21,17 @@ std::uint64_t ToEscape(std::uint64_t w) {
     return words::BytesBelow(w, 0x20) | words::BytesEqual(w, '"') | words::BytesEqual(w, '\\');
 }
 
+// Not zero when any byte of w is to be escaped or is not ASCII; exact only in saying whether
+// there is such a byte. Subtracting 0x20 from each byte sets the high bit of those below it, and
+// of bytes after them through the borrow, which only follows a byte that is marked anyway.
+std::uint64_t NotPlainAscii(std::uint64_t w) {
+    std::uint64_t quote = w ^ ('"' * words::kEveryByte);
+    std::uint64_t backslash = w ^ ('\\' * words::kEveryByte);
+    return ((w - 0x20 * words::kEveryByte) | w | ((quote - words::kEveryByte) & ~quote) |
+            ((backslash - words::kEveryByte) & ~backslash)) &
+           words::kHighBits;
+}
+
 bool ToEscape(unsigned char c) {
     return c < 0x20 || c == '"' || c == '\\';
 }
@@ -68,9 +79,12 @@ void JsonWriter::PutEscaped(std::string_view text) {
         const char* p = text.data();
         const char* end = p + text.size();
         std::uint64_t marked = 0;
+        for (; end - p >= 16 && marked == 0; p += 16, out += 16) {
+            marked = NotPlainAscii(words::Load(p)) | NotPlainAscii(words::Load(p + 8));
+            std::memcpy(out, p, 16);
+        }
         for (; end - p >= 8 && marked == 0; p += 8, out += 8) {
-            std::uint64_t w = words::Load(p);
-            marked = ToEscape(w) | words::HighBytes(w);
+            marked = NotPlainAscii(words::Load(p));
             std::memcpy(out, p, 8);
         }
         for (; p < end && marked == 0; ++p, ++out) {
