@@ -71,10 +71,11 @@ void JsonWriter::Put(char c) {
 void JsonWriter::PutEscaped(std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
     {
-        // Most texts are ASCII with nothing to escape: copied eight bytes at a time while
+        // Most texts are ASCII with nothing to escape: copied sixteen bytes at a time while
         // looking at them, and written whole when none is found. At the first byte that is
-        // not plain ASCII the copy is dropped and the text written the long way.
-        char* at = Room(text.size() + 2);
+        // not plain ASCII the copy is dropped and the text written the long way. The room is
+        // for the quotes and for a short text copied as a whole word.
+        char* at = Room(text.size() + 2 + 8);
         char* out = at + 1;
         const char* p = text.data();
         const char* end = p + text.size();
@@ -83,14 +84,25 @@ void JsonWriter::PutEscaped(std::string_view text) {
             marked = NotPlainAscii(words::Load(p)) | NotPlainAscii(words::Load(p + 8));
             std::memcpy(out, p, 16);
         }
-        for (; end - p >= 8 && marked == 0; p += 8, out += 8) {
-            marked = NotPlainAscii(words::Load(p));
-            std::memcpy(out, p, 8);
-        }
-        for (; p < end && marked == 0; ++p, ++out) {
-            auto c = static_cast<unsigned char>(*p);
-            marked = ToEscape(c) || c >= 0x80;
-            *out = *p;
+        // The last bytes as one or two words: the last eight bytes of the text, looked at and
+        // copied again where they overlap what came before, or a text shorter than a word
+        // filled up with plain bytes.
+        if (marked == 0 && p < end) {
+            auto rest = static_cast<std::size_t>(end - p);
+            if (text.size() >= 8) {
+                if (rest > 8) {
+                    marked = NotPlainAscii(words::Load(p));
+                    std::memcpy(out, p, 8);
+                }
+                marked |= NotPlainAscii(words::Load(end - 8));
+                std::memcpy(out + rest - 8, end - 8, 8);
+            } else {
+                std::uint64_t w = 'a' * words::kEveryByte;
+                std::memcpy(&w, p, rest);
+                marked = NotPlainAscii(w);
+                std::memcpy(out, &w, 8);
+            }
+            out += rest;
         }
         if (marked == 0) {
             *at = '"';
