@@ -32,6 +32,18 @@ std::uint64_t NotPlainAscii(std::uint64_t w) {
            words::kHighBits;
 }
 
+// Whether any of the sixteen bytes at p is to be escaped or is not ASCII, all compared at once:
+// as signed bytes, those that are not ASCII are below 0x20 with the control characters.
+bool AnyNotPlainAscii16(const char* p) {
+    using Bytes = signed char __attribute__((vector_size(16)));
+    Bytes v;
+    std::memcpy(&v, p, sizeof v);
+    Bytes marked = (v < 0x20) | (v == '"') | (v == '\\');
+    std::uint64_t halves[2];
+    std::memcpy(halves, &marked, sizeof halves);
+    return (halves[0] | halves[1]) != 0;
+}
+
 bool ToEscape(unsigned char c) {
     return c < 0x20 || c == '"' || c == '\\';
 }
@@ -81,7 +93,7 @@ void JsonWriter::PutEscaped(std::string_view text) {
         const char* end = p + text.size();
         std::uint64_t marked = 0;
         for (; end - p >= 16 && marked == 0; p += 16, out += 16) {
-            marked = NotPlainAscii(words::Load(p)) | NotPlainAscii(words::Load(p + 8));
+            marked = AnyNotPlainAscii16(p);
             std::memcpy(out, p, 16);
         }
         // The last bytes as one or two words: the last eight bytes of the text, looked at and
