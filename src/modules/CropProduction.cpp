@@ -331,6 +331,10 @@ std::string TElemCropProduction::LandUseFailure() const {
     return why.empty() ? std::string("the carbon stocks cannot be computed") : why;
 }
 
+TVYRProperty* TElemCropProduction::WarnIfAllDefaultProperty() const {
+    return warnIfAllDefault ? warnIfAllDefault : TElement::WarnIfAllDefaultProperty();
+}
+
 std::vector<std::string> TElemCropProduction::GetWarnings() {
     std::vector<std::string> warnings = TElement::GetWarnings();
     long double impact, yield;

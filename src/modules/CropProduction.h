@@ -38,6 +38,7 @@ public:
     int GetWarningState() override;
     // The common warnings, then the missing NUTS 2 values and the failed land-use change.
     std::vector<std::string> GetWarnings() override;
+    TVYRProperty* WarnIfAllDefaultProperty() const override;
     // Why the land-use change cannot be computed; empty when it can.
     std::string LandUseFailure() const;
     // True from methodology period 3 on, or while the yield, N2O rate, cultivation type and the

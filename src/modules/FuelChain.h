@@ -56,6 +56,7 @@ public:
     bool BeforeApplyDefaults(TDefVersion* version, bool force, const TFilterGUID& filter) override;
     bool AfterApplyDefaults(TDefVersion* version, bool force, const TFilterGUID& filter) override;
     int GetAccuracyLevel() const override;
+    TVYRProperty* WarnIfAllDefaultProperty() const override;
     std::string GetCountryOfOrigin() override;
     TVYRProperty* GetFuelTypeProperty() override { return m_fuelTypeProduced; }
     long double GetConversionFactor(int kind, long double fallback) override;

@@ -373,6 +373,10 @@ int TElemFuelChain::AccuracyLevelOf(const std::vector<TElement*>& chain) const {
 
 // ---- Warnings and special cases
 
+TVYRProperty* TElemFuelChain::WarnIfAllDefaultProperty() const {
+    return m_warnIfAllDefault ? m_warnIfAllDefault : TElement::WarnIfAllDefaultProperty();
+}
+
 bool TElemFuelChain::HasVoluntaryScheme() const {
     for (const TvyrStandard* scheme : m_voluntarySchemes)
         if (scheme->HasValidValue() && !scheme->IsNoneValue() &&

@@ -31,6 +31,10 @@ void ProcessModule::AddAccuracyLevel() {
     m_moduleAccuracyLevel = Add<TVYRInteger>("Accuracy level", "ModuleAccuracyLevel");
 }
 
+TVYRProperty* ProcessModule::WarnIfAllDefaultProperty() const {
+    return m_warnIfAllDefault ? m_warnIfAllDefault : TElement::WarnIfAllDefaultProperty();
+}
+
 void ProcessModule::AddWarnIfAllDefault() {
     m_warnIfAllDefault =
         Add<TVYRBoolean>("If true, User must fill all values.", "WarnIfAllDefault", false);

@@ -23,6 +23,7 @@ public:
     std::string GetCountryOfOrigin() override;
     // 0 while all the module's data are default, else the accuracy level chosen.
     int GetAccuracyLevel() const override;
+    TVYRProperty* WarnIfAllDefaultProperty() const override;
 
 protected:
     // Each adds one shared property; a module calls them where the property stands in its list

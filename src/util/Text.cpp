@@ -629,6 +629,18 @@ bool TryParseInt(std::string_view text, long long& value) {
         neg = text[0] == '-';
         i = 1;
     }
+    // Up to 18 digits stay within range whatever they are: read in one pass.
+    if (i < text.size() && text.size() - i <= 18) {
+        long long v = 0;
+        for (; i < text.size(); ++i) {
+            unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+            if (digit > 9)
+                return false;
+            v = v * 10 + digit;
+        }
+        value = neg ? -v : v;
+        return true;
+    }
     // A second sign would be taken by from_chars.
     if (i >= text.size() || text[i] < '0' || text[i] > '9')
         return false;

@@ -325,3 +325,54 @@ TEST(ElementXml, EachStoredNameReachesItsPropertyWhateverTheElementsBeforeListed
     EXPECT_EQ(plain->FindProperty("Bogus"), nullptr);
     EXPECT_EQ(plain->CaptionProperty().Text(), "c11");
 }
+
+TEST(ElementXml, ChildNamesFindTheirKindsWhateverTheOrderAndCaseTheyRepeatIn) {
+    // Names repeated in turns, in other letter cases, with "prop" and unknown names between:
+    // each child is of the kind its own name tells.
+    RegisterTestClasses();
+    struct Case {
+        const char* name;
+        std::optional<ElementKind> kind; // none: not read as an element
+    };
+    std::vector<Case> cases;
+    const Case round[] = {
+        {"FuelChain1", ElementKind::FuelChain1},
+        {"CropProduction1", ElementKind::CropProduction1},
+        {"prop", std::nullopt},
+        {"Conversion1", ElementKind::Conversion1},
+        {"Bogus", std::nullopt},
+    };
+    for (int turn = 0; turn < 3; ++turn)
+        cases.insert(cases.end(), std::begin(round), std::end(round));
+    const Case others[] = {
+        {"Conversion1", ElementKind::Conversion1},         {"CropProduction1", ElementKind::CropProduction1},
+        {"CROPPRODUCTION1", ElementKind::CropProduction1}, {"PROP", std::nullopt},
+        {"conversion1", ElementKind::Conversion1},         {"FuelChain1", ElementKind::FuelChain1},
+        {"fuelchain1", ElementKind::FuelChain1},           {"FuelChain1", ElementKind::FuelChain1},
+    };
+    cases.insert(cases.end(), std::begin(others), std::end(others));
+    // More names than are remembered, then the first ones again.
+    std::vector<std::string> bogus;
+    for (int i = 0; i < 20; ++i)
+        bogus.push_back("Bogus" + std::to_string(i));
+    for (const std::string& name : bogus)
+        cases.push_back({name.c_str(), std::nullopt});
+    cases.push_back({"CropProduction1", ElementKind::CropProduction1});
+    cases.push_back({"FuelChain1", ElementKind::FuelChain1});
+
+    std::string xml = "<doc>";
+    for (const Case& c : cases)
+        xml += std::string("<") + c.name + "/>";
+    xml += "</doc>";
+    pugi::xml_document doc;
+    ParseXmlText(xml, doc);
+    auto root = TElement::CreateRoot<TElement>(DefaultsMode::None);
+    ASSERT_TRUE(root->LoadChildren(doc.document_element(), 0, nullptr));
+    std::vector<ElementKind> expected, read;
+    for (const Case& c : cases)
+        if (c.kind)
+            expected.push_back(*c.kind);
+    for (int i = 0; i < root->ChildCount(); ++i)
+        read.push_back(root->Child(i)->GetKind());
+    EXPECT_EQ(read, expected);
+}

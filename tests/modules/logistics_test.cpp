@@ -165,6 +165,34 @@ TEST_F(Logistics, AnElectricityFactorOfZeroIsWarnedOf) {
         }
 }
 
+// A module whose user is asked to fill every input warns while all its inputs are default, once
+// it asks for it.
+TEST_F(Logistics, AModuleThatMustBeFilledWarnsWhileAllItsInputsAreDefault) {
+    TElement* chainHead = MakeHead(true, 0);
+    Append<TestCrop>();
+    TElement* modules[] = {chainHead,
+                           Append<TElemDryingStorage>(),
+                           Append<TElemFeedstockTrans>(),
+                           Append<TElemConversion1>(),
+                           Append<TElemLiquidFuelTrans>(),
+                           Append<TElemBlendingDepot>()};
+    // Before period 3, where every module counts as all default whatever it holds.
+    UsePeriod(2);
+    const std::string allDefault = "all inputs hold default values: please provide actual data";
+    for (TElement* module : modules) {
+        SCOPED_TRACE(module->GetElementType());
+        ASSERT_TRUE(module->IsAllDefault());
+        auto warns = [module, &allDefault] {
+            std::vector<std::string> warnings = module->GetWarnings();
+            return std::find(warnings.begin(), warnings.end(), allDefault) != warnings.end();
+        };
+        EXPECT_FALSE(warns());
+        Set(*module, "WarnIfAllDefault", 1);
+        EXPECT_TRUE(warns());
+        EXPECT_EQ(module->GetWarningState(), 1);
+    }
+}
+
 TEST_F(Logistics, AllDefaultRulesByPeriod) {
     MakeHead(true, 0);
     Append<TestCrop>();

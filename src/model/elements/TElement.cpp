@@ -294,7 +294,7 @@ std::vector<std::string> TElement::GetWarnings() {
 }
 
 bool TElement::CheckAllDefault(bool& flag) {
-    TVYRProperty* warn = FindProperty("WarnIfAllDefault");
+    TVYRProperty* warn = WarnIfAllDefaultProperty();
     flag = warn && warn->GetValueAsInteger() != 0;
     return flag && IsAllDefaultChecked();
 }
@@ -384,6 +384,44 @@ bool MayHold(ElementKind parentKind, ElementKind childKind) {
     }
 }
 
+// The kinds of the names of one element's children, remembered by their exact text: the
+// children of a month repeat a few names in turn, so a name is mostly settled by comparing it
+// with the one that came after the last name met.
+class ChildKinds {
+public:
+    // The kind of the element a child of that name is; none for "prop" and unknown names.
+    std::optional<ElementKind> Of(const char* name) {
+        for (std::size_t n = 0; n < m_names.size(); ++n) {
+            std::size_t at = m_next + n < m_names.size() ? m_next + n : m_next + n - m_names.size();
+            if (std::strcmp(m_names[at].text.c_str(), name) == 0) {
+                m_next = at + 1 < m_names.size() ? at + 1 : 0;
+                return m_names[at].kind;
+            }
+        }
+        std::optional<ElementKind> kind;
+        if (!SameText(name, "prop"))
+            kind = KindOfElementName(name);
+        // A name more than the few remembered takes the place after the last one met.
+        if (m_names.size() < kRemembered) {
+            m_names.push_back({name, kind});
+            m_next = 0;
+        } else {
+            m_names[m_next] = {name, kind};
+            m_next = m_next + 1 < m_names.size() ? m_next + 1 : 0;
+        }
+        return kind;
+    }
+
+private:
+    static constexpr std::size_t kRemembered = 16;
+    struct Name {
+        std::string text;
+        std::optional<ElementKind> kind;
+    };
+    std::vector<Name> m_names;
+    std::size_t m_next = 0;
+};
+
 int DepthOf(const TElement& element) {
     int depth = 0;
     for (const TElement* e = element.ParentNode(); e; e = e->ParentNode())
@@ -395,10 +433,11 @@ int DepthOf(const TElement& element) {
 
 bool TElement::LoadChildren(const pugi::xml_node& node, XmlFlags flags, UidList* uidMap) {
     bool result = true;
+    ChildKinds kinds;
     for (pugi::xml_node child : node.children()) {
-        if (child.type() != pugi::node_element || SameText(child.name(), "prop"))
+        if (child.type() != pugi::node_element)
             continue;
-        std::optional<ElementKind> kind = KindOfElementName(child.name());
+        std::optional<ElementKind> kind = kinds.Of(child.name());
         if (!kind)
             continue;
         // The file's hierarchy is fixed, so a file nested any deeper is damaged or hostile: it

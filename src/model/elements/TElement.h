@@ -150,6 +150,11 @@ public:
     virtual bool IsAllDefault() const { return true; }
     // IsAllDefault, as checked for the warning.
     virtual bool IsAllDefaultChecked() const { return IsAllDefault(); }
+    // The "WarnIfAllDefault" property, null without one; a class that holds it answers without
+    // finding it by name.
+    virtual TVYRProperty* WarnIfAllDefaultProperty() const {
+        return FindProperty("WarnIfAllDefault");
+    }
     // Applies the defaults to this element, then to every child; true when anything changed.
     virtual bool ApplyDefaults(bool force);
     // The company type of the project (None outside one); asked of the root.
