@@ -15,8 +15,6 @@
 namespace quillon::cli {
 namespace {
 
-constexpr std::size_t kPiece = 64 * 1024;
-
 // The bytes of the eight that JSON escapes: control characters, quotes and backslashes. Bytes of
 // multi-byte characters are none of these.
 std::uint64_t ToEscape(std::uint64_t w) {
@@ -29,22 +27,22 @@ bool ToEscape(unsigned char c) {
 
 } // namespace
 
+const char JsonWriter::kBreak[2 * kBreakCopy] = {
+    ',', '\n', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+    ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+    ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+    ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+    ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+    ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+    ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+    ' ', ' '};
+
 JsonWriter::JsonWriter(Sink sink) : m_sink(std::move(sink)) {
     m_buffer.resize(kPiece + kPiece / 4);
 }
 
 void JsonWriter::Grow(std::size_t n) {
     m_buffer.resize(std::max(2 * m_buffer.size(), m_used + n));
-}
-
-inline char* JsonWriter::Room(std::size_t n) {
-    if (m_buffer.size() - m_used < n)
-        Grow(n);
-    return m_buffer.data() + m_used;
-}
-
-inline void JsonWriter::Commit(const char* end) {
-    m_used = static_cast<std::size_t>(end - m_buffer.data());
 }
 
 void JsonWriter::Put(std::string_view bytes) {
@@ -61,6 +59,32 @@ void JsonWriter::Put(char c) {
 
 void JsonWriter::PutEscaped(std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
+    {
+        // Most texts are ASCII with nothing to escape: copied eight bytes at a time while
+        // looking at them, and written whole when none is found. At the first byte that is
+        // not plain ASCII the copy is dropped and the text written the long way.
+        char* at = Room(text.size() + 2);
+        char* out = at + 1;
+        const char* p = text.data();
+        const char* end = p + text.size();
+        std::uint64_t marked = 0;
+        for (; end - p >= 8 && marked == 0; p += 8, out += 8) {
+            std::uint64_t w = words::Load(p);
+            marked = ToEscape(w) | words::HighBytes(w);
+            std::memcpy(out, p, 8);
+        }
+        for (; p < end && marked == 0; ++p, ++out) {
+            auto c = static_cast<unsigned char>(*p);
+            marked = ToEscape(c) || c >= 0x80;
+            *out = *p;
+        }
+        if (marked == 0) {
+            *at = '"';
+            *out = '"';
+            Commit(out + 1);
+            return;
+        }
+    }
     if (std::size_t bad = FirstInvalidUtf8(text); bad != std::string_view::npos)
         throw Error("invalid UTF-8 byte at index " + std::to_string(bad) +
                     " of a text written as JSON");
@@ -120,7 +144,11 @@ void JsonWriter::PutEscaped(std::string_view text) {
 }
 
 void JsonWriter::NewLine(bool comma) {
-    std::size_t indent = 2 * m_levels.size();
+    if (m_depth <= kQuickDepth) {
+        Commit(PutBreak(Room(kBreakCopy), comma));
+        return;
+    }
+    std::size_t indent = 2 * m_depth;
     char* at = Room(2 + indent);
     if (comma)
         *at++ = ',';
@@ -130,38 +158,15 @@ void JsonWriter::NewLine(bool comma) {
 }
 
 void JsonWriter::NextMember() {
-    bool first = m_levels.back() != 0;
-    m_levels.back() = 0;
+    bool first = m_empty;
+    m_empty = false;
     NewLine(!first);
 }
 
-void JsonWriter::BeforeValue() {
-    if (m_afterKey) {
-        m_afterKey = false;
-        return;
-    }
-    if (!m_levels.empty())
-        NextMember();
-}
-
-void JsonWriter::AfterValue() {
-    if (m_used >= kPiece)
-        Flush();
-}
-
-JsonWriter& JsonWriter::Key(JsonKey key) {
+JsonWriter& JsonWriter::EscapedKey(const JsonKey& key) {
     NextMember();
-    std::string_view name = key.Text();
-    if (key.Plain()) {
-        char* at = Room(name.size() + 4);
-        *at = '"';
-        std::memcpy(at + 1, name.data(), name.size());
-        std::memcpy(at + 1 + name.size(), "\": ", 3);
-        Commit(at + name.size() + 4);
-    } else {
-        PutEscaped(name);
-        Put(": ");
-    }
+    PutEscaped(key.Text());
+    Put(": ");
     m_afterKey = true;
     return *this;
 }
@@ -169,18 +174,22 @@ JsonWriter& JsonWriter::Key(JsonKey key) {
 void JsonWriter::BeginObject() {
     BeforeValue();
     Put('{');
-    m_levels.push_back(1);
+    ++m_depth;
+    m_empty = true;
 }
 
 void JsonWriter::BeginArray() {
     BeforeValue();
     Put('[');
-    m_levels.push_back(1);
+    ++m_depth;
+    m_empty = true;
 }
 
 void JsonWriter::End(char bracket) {
-    bool empty = m_levels.back() != 0;
-    m_levels.pop_back();
+    bool empty = m_empty;
+    --m_depth;
+    // The container ended is a member or element of the one around it, which so is not empty.
+    m_empty = false;
     if (!empty)
         NewLine(false);
     Put(bracket);
@@ -225,7 +234,7 @@ void JsonWriter::Float(double value) {
             known.bits = bits;
             known.length = static_cast<unsigned char>(end - known.text);
         }
-        std::memcpy(at, known.text, known.length);
+        std::memcpy(at, known.text, sizeof known.text);
         Commit(at + known.length);
     }
     AfterValue();
@@ -251,6 +260,12 @@ void JsonWriter::Null() {
 }
 
 void JsonWriter::Strings(const std::vector<std::string>& texts) {
+    if (texts.empty()) {
+        BeforeValue();
+        Put("[]");
+        AfterValue();
+        return;
+    }
     BeginArray();
     for (const std::string& text : texts)
         String(text);

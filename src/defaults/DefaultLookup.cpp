@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -402,13 +403,16 @@ const FoundDefault& TDefProperty::FindDefault(std::string_view columnName, const
                                               int valueRow) const {
     // One per thread: its slot for shared texts is written by the properties that apply it.
     thread_local const FoundDefault kNone;
-    if (m_foundStamp != Lines.Stamp() || m_foundHasColumns != HasColumns ||
+    if (m_foundEpoch == 0 || m_foundStamp != Lines.Stamp() || m_foundHasColumns != HasColumns ||
         m_foundColumns != Columns.Stamp()) {
         m_found.clear();
         m_columnOfName.clear();
         m_foundStamp = Lines.Stamp();
         m_foundHasColumns = HasColumns;
         m_foundColumns = Columns.Stamp();
+        // Never 0 and never given twice, in whichever thread.
+        static std::atomic<std::uint64_t> lastEpoch{0};
+        m_foundEpoch = ++lastEpoch;
     }
     std::size_t d = 0;
     if (valueRow >= 0) {
@@ -424,7 +428,8 @@ const FoundDefault& TDefProperty::FindDefault(std::string_view columnName, const
     FoundKey key{rows, valueRow < 0 ? -1 : valueRow, valueRow < 0 ? 0 : d};
     auto known = m_found.find(key);
     if (known == m_found.end())
-        known = m_found.emplace(key, FoundDefault(FindUncached(key.column, rows, key.valueRow))).first;
+        known =
+            m_found.emplace(key, FoundDefault(FindUncached(key.column, rows, key.valueRow))).first;
     return known->second;
 }
 

@@ -272,6 +272,16 @@ public:
     const FoundDefault& FindDefault(std::string_view columnName, const FilterRows& rows,
                                     int valueRow) const;
 
+    // What the defaults FindDefault keeps are known by: a number no other property and no
+    // other state of this one's lines and columns has, 0 before the first look-up.
+    std::uint64_t FoundEpoch() const { return m_foundEpoch; }
+    // True while the defaults FindDefault kept under epoch are still kept (the lines and
+    // columns are those they were found in), so a reference to one of them is still valid.
+    bool KeepsFound(std::uint64_t epoch) const {
+        return epoch != 0 && epoch == m_foundEpoch && m_foundStamp == Lines.Stamp() &&
+               m_foundHasColumns == HasColumns && m_foundColumns == Columns.Stamp();
+    }
+
     // The key of line i; empty outside the lines.
     std::string LineKey(int i) const;
 
@@ -307,6 +317,7 @@ private:
     mutable std::uint64_t m_foundStamp = 0;
     mutable bool m_foundHasColumns = false;
     mutable std::uint64_t m_foundColumns = 0;
+    mutable std::uint64_t m_foundEpoch = 0;
     mutable std::unordered_map<FoundKey, FoundDefault, FoundKeyHash> m_found;
     // The position of each column name asked for (as asked; -1 for none), for the columns of
     // stamp m_foundColumns.

@@ -158,6 +158,44 @@ TEST(JsonWriter, DeepNestingIsIndentedTwoSpacesALevel) {
     EXPECT_EQ(Streamed(value), Dumped(value));
 }
 
+TEST(JsonWriter, LiteralNamesAtEveryDepthMatchTheDump) {
+    // A literal name is copied whole with its line break and indentation while they fit in the
+    // bytes copied, and written the long way deeper down or when it is too long: each level holds
+    // an empty and a full list of strings, names that just fit and just do not fit the room kept
+    // for a name, and a long one, then the next level in a list.
+    std::string text;
+    JsonWriter out([&text](std::string_view piece) { text.append(piece); });
+    Json expected = Json::object();
+    Json* level = &expected;
+    const int depth = 40;
+    for (int i = 0; i < depth; ++i) {
+        out.BeginObject();
+        out.Key("depth").Integer(i);
+        out.Key("none").Strings({});
+        out.Key("some").Strings({"a", "b \"c\""});
+        out.Key("twenty-eight characters long").Integer(28);
+        out.Key("twenty-nine characters in all").Integer(29);
+        out.Key("a name longer than the room kept for it").Boolean(true);
+        out.Key("next").BeginArray();
+        (*level)["depth"] = i;
+        (*level)["none"] = Json::array();
+        (*level)["some"] = Json::array({"a", "b \"c\""});
+        (*level)["twenty-eight characters long"] = 28;
+        (*level)["twenty-nine characters in all"] = 29;
+        (*level)["a name longer than the room kept for it"] = true;
+        (*level)["next"] = Json::array({Json::object()});
+        level = &(*level)["next"][0];
+    }
+    out.Null();
+    *level = nullptr;
+    for (int i = 0; i < depth; ++i) {
+        out.EndArray();
+        out.EndObject();
+    }
+    out.Finish();
+    EXPECT_EQ(text, Dumped(expected));
+}
+
 TEST(JsonWriter, FloatsOfEveryMagnitudeMatchTheDump) {
     // Random bit patterns cover every exponent, subnormals and both signs.
     std::mt19937_64 random(30);
@@ -242,6 +280,13 @@ TEST(JsonWriter, RefusesTextThatIsNotUtf8) {
         EXPECT_THROW(static_cast<void>(Json(text).dump(2)), nlohmann::json::type_error);
         JsonWriter out([](std::string_view) {});
         EXPECT_THROW(out.String(text), quillon::Error);
+        // Plain ASCII is passed over eight bytes at a time: the fault must be seen anywhere in
+        // such a word and after it.
+        const std::string plain = "abcdefghijklmnopq";
+        for (std::size_t at = 0; at <= plain.size(); ++at) {
+            std::string longer = plain.substr(0, at) + text + plain.substr(at);
+            EXPECT_THROW(out.String(longer), quillon::Error) << at;
+        }
     }
 }
 

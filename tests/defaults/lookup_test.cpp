@@ -365,12 +365,9 @@ TEST(FoundDefaults, ReadTheReferenceNumberAndTheValueRowOfTheirTexts) {
         bool isNumber;
         long double number;
     } cases[] = {
-        {"3", "2", 2, true, 3, true, 3},
-        {" 12 ", "-1", -1, true, 12, true, 12},
-        {"3.5", "", -1, false, 0, true, 3.5L},
-        {"", "x", -1, false, 0, false, 0},
-        {"-1", "40", 40, true, -1, true, -1},
-        {"1e3", "7", 7, false, 0, true, 1000},
+        {"3", "2", 2, true, 3, true, 3},       {" 12 ", "-1", -1, true, 12, true, 12},
+        {"3.5", "", -1, false, 0, true, 3.5L}, {"", "x", -1, false, 0, false, 0},
+        {"-1", "40", 40, true, -1, true, -1},  {"1e3", "7", 7, false, 0, true, 1000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);

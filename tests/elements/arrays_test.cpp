@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 using namespace quillon;
 using namespace quillon::testing;
 
@@ -90,6 +94,59 @@ TEST_F(Defaults, ModuleTakesListPlainAndTableDefaultsForItsChain) {
     EXPECT_TRUE(crop->yield->IsDefault());
     EXPECT_TRUE(crop->note->IsDefault());
     EXPECT_EQ(crop->GetNodeText(), "Field 1");
+}
+
+TEST_F(Defaults, AppliedDefaultsFollowEveryChangeOfTheirValueSet) {
+    // What a value set gave for a chain is remembered: each change below must be seen when the
+    // module applies its defaults again for the same chain.
+    TDefValues& set = *defaults.Versions()
+                           .VersionByIndex(0)
+                           ->Modules()
+                           .FindOrAddModule("CropProduction1")
+                           ->ValuesByNumber(1, false);
+    crop->ApplyDefaults(false);
+    ASSERT_EQ(crop->yield->GetValueAsFloat(), 7.5L);
+    std::vector<std::unique_ptr<TBaseElem>> replaced;
+    struct Case {
+        const char* trace;
+        std::function<void()> change;
+        long double yield;
+        const char* magnitude;
+        const char* fuel;
+        const char* firstType;
+    } cases[] = {
+        {"yield line edited",
+         [&] { set.FindOrAddProperty("CropYield")->Lines.AssignText("*,*,0=8|C|1|edited"); }, 8,
+         "C", "U", "N"},
+        {"fuel line edited", [&] { set.FindOrAddProperty("Fuel")->Lines.AssignText("*,0=0"); }, 8,
+         "C", "DI", "N"},
+        {"table line edited",
+         [&] { set.FindOrAddProperty("Fertilisers")->Lines.AssignText("*=K|C|1|,10"); }, 8, "C",
+         "DI", "K"},
+        {"yield columns given",
+         [&] {
+             TDefProperty& yield = *set.FindOrAddProperty("CropYield");
+             yield.HasColumns = true;
+             yield.Columns = {"Other", "CropYield"};
+             yield.Lines.AssignText("*=1,6|T");
+         },
+         6, "T", "DI", "K"},
+        {"yield entry replaced by another of its name",
+         [&] {
+             replaced.push_back(set.Extract(set.IndexOf(set.FindOrAddProperty("CropYield"))));
+             set.FindOrAddProperty("CropYield")->Lines.AssignText("*=9");
+         },
+         9, "", "DI", "K"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.trace);
+        c.change();
+        crop->ApplyDefaults(false);
+        EXPECT_EQ(crop->yield->GetValueAsFloat(), c.yield);
+        EXPECT_EQ(crop->yield->Magnitude(), c.magnitude);
+        EXPECT_EQ(crop->fuel->GetValueAsString({}), c.fuel);
+        EXPECT_EQ(crop->fertilisers->GetCellText(0, "FertType", true), c.firstType);
+    }
 }
 
 TEST_F(Defaults, UnknownChainGuidLeavesValuesAlone) {

@@ -24,6 +24,29 @@ constexpr int kUnplanned = -2;
 struct ValueSetPlan {
     std::vector<std::string> idents;
     std::vector<int> positions;
+
+    // The default each entry found for a set of filter rows, with the epoch of its entry's kept
+    // defaults: used only while the entry still keeps it (TDefProperty::KeepsFound), so edited
+    // lines or columns, or another entry in its place, are looked up again. Forgotten whenever
+    // an entry's position is learnt anew (another property may ask it another column), and
+    // when rows past a bound have been seen.
+    struct Found {
+        const FoundDefault* found = nullptr;
+        std::uint64_t epoch = 0;
+    };
+    struct RowsHash {
+        std::size_t operator()(const FilterRows& rows) const {
+            std::size_t h = 0;
+            for (int r : rows)
+                h = (h ^ static_cast<std::size_t>(static_cast<unsigned>(r))) *
+                    0x9E3779B97F4A7C15ull;
+            return h;
+        }
+    };
+    std::unordered_map<FilterRows, std::vector<Found>, RowsHash> found;
+    // Applications of this plan under way on this thread: one begun inside another leaves the
+    // memo to the outer one.
+    int applying = 0;
 };
 
 struct PlanKey {
@@ -94,15 +117,14 @@ private:
 
 // Applies a list default: a row number becomes that row's GUID, anything else the first entry
 // of the property's choice list.
-bool ApplyListDefault(TDefVersion& version, TVYRList& list, TDefProperty* entry,
-                      const FilterRows& rows, bool force) {
+bool ApplyListDefault(TDefVersion& version, TVYRList& list, const FoundDefault* found, bool force) {
     // One per thread: its slot for shared texts is written by the lists that apply it.
     thread_local const FoundDefault kNone;
-    const FoundDefault& d = entry ? entry->FindDefault(list.Ident(), rows, 0) : kNone;
+    const FoundDefault& d = found ? *found : kNone;
     const bool fromRow = d.valueIsRow;
     const TDefMap& codeList = list.CodeListIn(version);
-    int guidRow = fromRow ? static_cast<int>(d.valueRow)
-                          : codeList.DefaultChoiceRow(0, list.GetItemFilter());
+    int guidRow =
+        fromRow ? static_cast<int>(d.valueRow) : codeList.DefaultChoiceRow(0, list.GetItemFilter());
     // Read where the code list holds it (an empty text outside its rows).
     const std::string& guid = codeList.Cell(guidRow, -1);
     bool wasActual = list.ApplyFoundDefault(guid, d, force, fromRow && !guid.empty());
@@ -176,6 +198,7 @@ bool TElement::ApplyValueSet(TDefVersion& version, TDefValues& values, const Fil
     // The position of the property of entry i, -1 for none: through the plan when the entry's
     // text is the one planned (the property checked as a search by name checks it), else by
     // name, and the plan learns the answer.
+    bool relearnt = false;
     auto positionOf = [&](int i, const TDefProperty& entry) -> int {
         auto slot = static_cast<std::size_t>(i);
         if (plan && plan->positions[slot] != kUnplanned && plan->idents[slot] == entry.Ident()) {
@@ -193,26 +216,68 @@ bool TElement::ApplyValueSet(TDefVersion& version, TDefValues& values, const Fil
         if (plan) {
             plan->idents[slot] = entry.Ident();
             plan->positions[slot] = at;
+            relearnt = true;
         }
         return at;
     };
+    // The default entry i finds for the rows (column and value row as for FindDefault),
+    // through the plan's memo while its entry still keeps it.
+    std::vector<ValueSetPlan::Found>* memo = nullptr;
+    struct Applying {
+        ValueSetPlan* plan;
+        bool outermost;
+        explicit Applying(ValueSetPlan* p) : plan(p), outermost(p && p->applying++ == 0) {}
+        ~Applying() {
+            if (plan)
+                --plan->applying;
+        }
+    } applying(plan.get());
+    auto foundOf = [&](int i, const TDefProperty& entry, std::string_view column,
+                       int valueRow) -> const FoundDefault& {
+        auto slot = static_cast<std::size_t>(i);
+        if (memo && slot < memo->size()) {
+            ValueSetPlan::Found& known = (*memo)[slot];
+            if (known.found && entry.KeepsFound(known.epoch))
+                return *known.found;
+        }
+        const FoundDefault& d = entry.FindDefault(column, rows, valueRow);
+        if (memo && slot < memo->size())
+            (*memo)[slot] = {&d, entry.FoundEpoch()};
+        return d;
+    };
 
     // Lists first, tables at once, plain properties after the lists.
-    ItemBuffer<std::pair<TVYRProperty*, TDefProperty*>, 64> plain(
-        static_cast<std::size_t>(values.Count()));
+    struct Plain {
+        TVYRProperty* property;
+        TDefProperty* entry;
+        int slot;
+    };
+    ItemBuffer<Plain, 64> plain(static_cast<std::size_t>(values.Count()));
     for (int i = 0; i < values.Count(); ++i) {
         TDefProperty* entry = values.Property(i);
         int at = positionOf(i, *entry);
+        if (relearnt) {
+            // The memo is forgotten once this application is done with it.
+            memo = nullptr;
+        } else if (i == 0 && applying.outermost) {
+            constexpr std::size_t kMostRows = 512;
+            if (plan->found.size() >= kMostRows && !plan->found.count(rows))
+                plan->found.clear();
+            memo = &plan->found[rows];
+            memo->resize(static_cast<std::size_t>(values.Count()));
+        }
         if (at >= 0) {
             TVYRProperty* p = properties[static_cast<std::size_t>(at)];
             if (TVYRList* list = p->AsList()) {
-                changed = ApplyListDefault(version, *list, entry, rows, force) || changed;
+                changed = ApplyListDefault(version, *list, &foundOf(i, *entry, list->Ident(), 0),
+                                           force) ||
+                          changed;
                 named[static_cast<std::size_t>(at)] = 1;
             } else {
-                plain.Add({p, entry});
+                plain.Add({p, entry, i});
             }
         } else if (TVYRArray* array = FindArray(entry->Ident())) {
-            const DefaultText& t = entry->FindDefault({}, rows, -1);
+            const DefaultText& t = foundOf(i, *entry, {}, -1);
             changed =
                 (array->ApplyDefaultRows(t.value, force, t.reference, t.detail, t.magnitude) &&
                  force) ||
@@ -222,13 +287,15 @@ bool TElement::ApplyValueSet(TDefVersion& version, TDefValues& values, const Fil
     for (std::size_t i = 0; i < properties.size(); ++i) {
         TVYRList* list = named[i] ? nullptr : properties[i]->AsList();
         if (list && !KeepsChainChoice(list->Ident()))
-            changed = ApplyListDefault(version, *list, nullptr, rows, force) || changed;
+            changed = ApplyListDefault(version, *list, nullptr, force) || changed;
     }
-    for (auto& [p, entry] : plain) {
-        const FoundDefault& d = entry->FindDefault(p->Ident(), rows, 0);
+    for (auto& [p, entry, slot] : plain) {
+        const FoundDefault& d = foundOf(slot, *entry, p->Ident(), 0);
         bool wasActual = p->ApplyFoundDefault(d.value, d, force, !d.value.empty());
         changed = (wasActual && force) || changed;
     }
+    if (relearnt && applying.outermost)
+        plan->found.clear();
     // The caption, description, position and links are the user's layout, not defaults data.
     std::size_t own = Properties().size() - 5;
     for (std::size_t i = 0; i < own; ++i) {

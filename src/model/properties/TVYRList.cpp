@@ -20,9 +20,10 @@ namespace {
 // Every list of a class names the same code list, so the class holds the one it last found
 // while the version's code lists stay the same, instead of each list holding it or finding it by
 // name each time. A version freed and another made in its place has code lists of another stamp.
-// The classes are few: each thread keeps them in a small table of plain records, placed by the
-// address of the class's type information and, on a clash, in the next free places; a class
-// that finds the table full finds its code list by name each time.
+// The classes are few: each thread keeps them in a table of plain records, placed by the address
+// of the class's type information and, on a clash, in the next free places; the first two places
+// are looked at without a call. A class that finds the table full finds its code list by name
+// each time.
 struct FoundCodeList {
     const std::type_info* type;
     const TDefVersion* version;
@@ -30,23 +31,30 @@ struct FoundCodeList {
     TDefMap* map;
 };
 
-constexpr std::size_t kFoundPlaces = 64;
+constexpr std::size_t kFoundPlaces = 256;
 thread_local FoundCodeList foundCodeLists[kFoundPlaces];
 
 std::size_t FirstPlaceOf(const std::type_info* type) {
     return static_cast<std::size_t>(
-        (reinterpret_cast<std::uintptr_t>(type) * 0x9E3779B97F4A7C15ull) >> 58);
+        (reinterpret_cast<std::uintptr_t>(type) * 0x9E3779B97F4A7C15ull) >> 56);
+}
+
+bool Holds(const FoundCodeList& found, const std::type_info* type, TDefVersion& version) {
+    return found.type == type && found.version == &version &&
+           found.stamp == version.Maps().ChildrenStamp();
 }
 
 } // namespace
 
 TDefMap& TVYRList::CodeListIn(TDefVersion& version) const {
-    static_assert(kFoundPlaces == 64, "FirstPlaceOf keeps six bits");
+    static_assert(kFoundPlaces == 256, "FirstPlaceOf keeps eight bits");
     const std::type_info* type = &typeid(*this);
-    const FoundCodeList& found = foundCodeLists[FirstPlaceOf(type)];
-    if (found.type == type && found.version == &version &&
-        found.stamp == version.Maps().ChildrenStamp()) [[likely]]
+    std::size_t place = FirstPlaceOf(type);
+    if (const FoundCodeList& found = foundCodeLists[place]; Holds(found, type, version)) [[likely]]
         return *found.map;
+    if (const FoundCodeList& next = foundCodeLists[(place + 1) % kFoundPlaces];
+        Holds(next, type, version))
+        return *next.map;
     return FindCodeListIn(version);
 }
 
