@@ -167,6 +167,8 @@ void ForEachChainResult(const TElemProject& project, std::optional<int> yearCode
             auto* month = dynamic_cast<TElemMonth*>(year->Child(m));
             if (!month || (monthCode && month->MonthCode() != *monthCode))
                 continue;
+            // Collecting results changes nothing that decides the month's version.
+            const TElemMonth::VersionScope version(*month);
             std::vector<TElement*> heads;
             month->CollectFuelChains(heads);
             ReportingPeriodInfo period;

@@ -1,12 +1,20 @@
 #include "util/ObjectPool.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <new>
 #include <thread>
 
 #if __has_include(<sys/mman.h>)
 #include <sys/mman.h>
 #define QUILLON_POOL_MMAP 1
+#endif
+
+#if defined(__linux__) && defined(__GLIBC__) && __has_include(<malloc.h>) && \
+    __has_include(<unistd.h>)
+#include <malloc.h>
+#include <unistd.h>
+#define QUILLON_HEAP_ADVICE 1
 #endif
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -55,6 +63,9 @@ void* MapAligned() {
 }
 
 void* TakeChunk() {
+    // The objects made next to the model's take room on the main heap at about the same pace.
+    ProgramHeap::GrowInLargeSteps();
+    ProgramHeap::AdviseNewPart();
     void* chunk = MapAligned();
 #ifdef MADV_HUGEPAGE
     // Huge pages spare the faults and translation misses of a model of several hundred MB; a
@@ -219,5 +230,103 @@ std::size_t ModelStorage::ReservedBytes() {
 std::size_t ModelStorage::CarvedBytes() {
     return g_modelPool.pool.CarvedBytes();
 }
+
+// The heap is left alone where its allocator differs (other systems, and builds that check memory
+// errors, whose allocator keeps its own heap) and where the system has no huge pages.
+#if defined(QUILLON_HEAP_ADVICE) && defined(QUILLON_POOL_MMAP) && defined(MADV_HUGEPAGE) && \
+    !defined(QUILLON_POOL_CHECKED)
+
+namespace {
+
+std::atomic_flag g_heapGrowsInSteps;
+// The end of the advised part (0 until the heap grows in steps), and whether a thread advises.
+std::atomic<std::uintptr_t> g_advisedEnd{0};
+std::atomic_flag g_advising;
+
+std::uintptr_t PageBytes() {
+    static const auto bytes = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    return bytes;
+}
+
+std::uintptr_t CurrentBreak() {
+    void* end = sbrk(0);
+    return end == reinterpret_cast<void*>(-1) ? 0 : reinterpret_cast<std::uintptr_t>(end);
+}
+
+} // namespace
+
+const bool ProgramHeap::kAdvised = true;
+
+void ProgramHeap::GrowInLargeSteps() noexcept {
+    if (g_heapGrowsInSteps.test_and_set(std::memory_order_relaxed))
+        return;
+    // Each growth adds this much room beyond the request; freed room at the top goes back to
+    // the system only beyond twice as much, so a model that is freed and built again does not
+    // make the heap shrink and grow each time. Blocks up to a step come from the heap too (the
+    // allocator would otherwise map each block above 128 KiB on its own, in small pages).
+    mallopt(M_TOP_PAD, static_cast<int>(kGrowthBytes));
+    mallopt(M_TRIM_THRESHOLD, static_cast<int>(2 * kGrowthBytes));
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(kGrowthBytes));
+    // The heap from here on is advised; what lies below is in use already.
+    const std::uintptr_t page = PageBytes();
+    std::uintptr_t none = 0;
+    g_advisedEnd.compare_exchange_strong(none, (CurrentBreak() + page - 1) & ~(page - 1),
+                                         std::memory_order_relaxed);
+    // A first step of room, advised before anything touches it: what a program reads before its
+    // model takes the pool's first chunk lands there. The room is only reserved, not used, until
+    // blocks are carved from it.
+    if (void* room = std::malloc(kGrowthBytes - (std::size_t{4} << 20)))
+        std::free(room);
+    AdviseNewPart();
+}
+
+void ProgramHeap::AdviseNewPart() noexcept {
+    // One thread advises at a time; one that comes meanwhile leaves the new part to it.
+    if (g_advising.test_and_set(std::memory_order_acquire))
+        return;
+    std::uintptr_t start = g_advisedEnd.load(std::memory_order_relaxed);
+    // Only the pages below the break are mapped.
+    const std::uintptr_t end = CurrentBreak() & ~(PageBytes() - 1);
+    if (start != 0 && end != 0) {
+        // A heap that shrank gave its top pages back: they lose their advice, and the part that
+        // grows again needs it anew.
+        if (end < start) {
+            start = end;
+            g_advisedEnd.store(end, std::memory_order_relaxed);
+        }
+        // A system without huge pages refuses the advice, which is no error: the heap keeps
+        // ordinary pages and the next call tries again.
+        if (end > start &&
+            madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE) == 0)
+            g_advisedEnd.store(end, std::memory_order_relaxed);
+    }
+    g_advising.clear(std::memory_order_release);
+}
+
+std::uintptr_t ProgramHeap::AdvisedEnd() noexcept {
+    return g_advisedEnd.load(std::memory_order_relaxed);
+}
+
+std::uintptr_t ProgramHeap::End() noexcept {
+    return CurrentBreak();
+}
+
+#else
+
+const bool ProgramHeap::kAdvised = false;
+
+void ProgramHeap::GrowInLargeSteps() noexcept {}
+
+void ProgramHeap::AdviseNewPart() noexcept {}
+
+std::uintptr_t ProgramHeap::AdvisedEnd() noexcept {
+    return 0;
+}
+
+std::uintptr_t ProgramHeap::End() noexcept {
+    return 0;
+}
+
+#endif
 
 } // namespace quillon

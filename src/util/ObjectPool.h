@@ -94,4 +94,35 @@ struct ModelStorage {
     static std::size_t CarvedBytes();
 };
 
+// The program's main heap, where the objects outside the pool (texts, vectors, tables, the parsed
+// document) live. Where the system allows it, it grows in steps of kGrowthBytes and asks for huge
+// pages on each new part of it, so that a large model touches a few thousand pages instead of
+// tens of thousands; elsewhere, and in builds that check memory errors, nothing changes.
+struct ProgramHeap {
+    // The room the heap takes beyond each request that makes it grow.
+    static constexpr std::size_t kGrowthBytes = std::size_t{32} << 20;
+
+    // True when the heap can grow in large steps and be advised (Linux with its C library).
+    static const bool kAdvised;
+
+    // Makes the heap grow in large steps from now on; once is enough, later calls do nothing.
+    // The model's pool calls it with its first chunk; a program calls it at start-up to cover
+    // what it allocates before.
+    static void GrowInLargeSteps() noexcept;
+
+    // Asks for huge pages on the part of the heap between the end advised last and the current
+    // end of the heap, so that most of the room a step added is advised before it is touched;
+    // the heap below the end at the first GrowInLargeSteps is left as it is. Cheap when the
+    // heap has not grown. The pool calls it with each new chunk.
+    static void AdviseNewPart() noexcept;
+
+    // The end of the part advised so far (0 before GrowInLargeSteps or without advice): page-
+    // aligned, never beyond the end of the heap as last seen, and it only grows while the heap
+    // does not shrink.
+    static std::uintptr_t AdvisedEnd() noexcept;
+
+    // The current end of the heap (0 without advice).
+    static std::uintptr_t End() noexcept;
+};
+
 } // namespace quillon

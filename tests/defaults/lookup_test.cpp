@@ -375,11 +375,13 @@ TEST(FoundDefaults, ReadTheReferenceNumberAndTheValueRowOfTheirTexts) {
         EXPECT_EQ(found.value, c.value);
         EXPECT_EQ(found.referenceIndex, c.referenceIndex);
         EXPECT_EQ(found.valueIsRow, c.isRow);
-        if (c.isRow)
+        if (c.isRow) {
             EXPECT_EQ(found.valueRow, c.row);
+        }
         EXPECT_EQ(found.valueIsNumber, c.isNumber);
-        if (c.isNumber)
+        if (c.isNumber) {
             EXPECT_EQ(found.number, c.number);
+        }
     }
 }
 

@@ -82,6 +82,34 @@ TEST(ProjectHierarchy, MonthKeepsItsVersionUntilItAppliesDefaults) {
     EXPECT_EQ(m->GetDefaultsVersion(), third->Versions().VersionByIdent("20111201000000"));
 }
 
+TEST(ProjectHierarchy, AVersionScopeAnswersItsMonthUntilItEnds) {
+    auto defaults = CalendarDefaults();
+    auto p = MakeProject(0, 0, defaults.get());
+    TElemYear* year = AddYear(*p, 20110);
+    TElemMonth* december = AddMonth(*year, 8);
+    TElemMonth* july = AddMonth(*year, 3);
+    TDefVersion* decemberVersion = december->GetDefaultsVersion();
+    TDefVersion* julyVersion = july->GetDefaultsVersion();
+    ASSERT_NE(decemberVersion, julyVersion);
+    auto replacement = CalendarDefaults();
+    {
+        const TElemMonth::VersionScope outer(*december);
+        p->SetDefaultsDocument(replacement.get());
+        // Inside the scope the month answers the version it had when the scope began; other
+        // months, and a scope of another month begun inside it, answer for themselves.
+        EXPECT_EQ(december->GetDefaultsVersion(), decemberVersion);
+        EXPECT_NE(july->GetDefaultsVersion(), julyVersion);
+        {
+            const TElemMonth::VersionScope inner(*july);
+            EXPECT_EQ(july->GetDefaultsVersion()->Ident(), julyVersion->Ident());
+        }
+        EXPECT_EQ(december->GetDefaultsVersion(), decemberVersion);
+    }
+    // Once it ends, the month finds its version in the document it has now.
+    EXPECT_EQ(december->GetDefaultsVersion(),
+              replacement->Versions().VersionByIdent(decemberVersion->Ident()));
+}
+
 TEST(ProjectHierarchy, YearLabels) {
     struct Case {
         double year;

@@ -90,3 +90,87 @@ TEST(PropertyLinks, EachElementsHooksAndDependantsActOnItsOwnProperties) {
 }
 
 } // namespace
+
+namespace {
+
+// Three plain properties, linked by the test; Reordered makes the same ones in another order, so
+// the same edits name other places.
+class Plain : public TElement {
+public:
+    void CreateProperties() override {
+        a = Add<TVYRfloat>("A", "A", 3);
+        b = Add<TVYRfloat>("B", "B", 3);
+        c = Add<TVYRfloat>("C", "C", 3);
+    }
+    TVYRfloat* a = nullptr;
+    TVYRfloat* b = nullptr;
+    TVYRfloat* c = nullptr;
+};
+
+class Reordered : public Plain {
+public:
+    void CreateProperties() override {
+        c = Add<TVYRfloat>("C", "C", 3);
+        b = Add<TVYRfloat>("B", "B", 3);
+        a = Add<TVYRfloat>("A", "A", 3);
+    }
+};
+
+Variant One(const TVYRProperty&) { return 1.0L; }
+Variant Two(const TVYRProperty&) { return 2.0L; }
+
+template <class Element> void CheckRepeatedEdits() {
+    // Every round makes the same edits on new elements: the later rounds meet edits already made.
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        auto first = TElement::CreateRoot<Element>(DefaultsMode::None);
+        auto second = TElement::CreateRoot<Element>(DefaultsMode::None);
+
+        // One edit applied to two different starting sets keeps what each had.
+        first->a->SetOnCalcDefault(One);
+        first->b->SetOnCalcDefault(Two);
+        first->a->SetHookInputs(first->c, "t");
+        first->b->SetHookInputs(first->c, "t");
+        EXPECT_EQ(first->a->CurrentDefault(), 1);
+        EXPECT_EQ(first->b->CurrentDefault(), 2);
+        EXPECT_EQ(first->a->HookSource(), first->c);
+        EXPECT_EQ(first->b->HookSource(), first->c);
+
+        // The same edit with other arguments from the same starting set.
+        second->a->SetOnCalcDefault(One);
+        second->a->SetHookInputs(second->b, "u");
+        EXPECT_EQ(second->a->HookText(), "u");
+        EXPECT_EQ(second->a->HookSource(), second->b);
+        EXPECT_EQ(first->a->HookText(), "t");
+
+        first->c->AddDependant(first->a);
+        second->c->AddDependant(second->b);
+        second->c->AddDependant(second->a);
+        EXPECT_EQ(first->c->Dependants(), (std::vector<TVYRProperty*>{first->a}));
+        EXPECT_EQ(second->c->Dependants(), (std::vector<TVYRProperty*>{second->b, second->a}));
+
+        // Taking a hook back returns to a set met before, which still reads as it did.
+        first->b->SetOnCalcDefault(nullptr);
+        EXPECT_FALSE(first->b->HasCalcDefault());
+        EXPECT_EQ(first->b->HookText(), "t");
+        EXPECT_TRUE(first->a->HasCalcDefault());
+    }
+}
+
+TEST(PropertyLinks, RepeatedEditsGiveWhatEachEditMakesOfItsOwnStart) {
+    CheckRepeatedEdits<Plain>();
+    // The same edits by a class whose properties lie at other places.
+    CheckRepeatedEdits<Reordered>();
+    CheckRepeatedEdits<Plain>();
+
+    // Many arguments of one edit on one starting set: each keeps its own result even where
+    // what is remembered of them shares room.
+    for (int i = 0; i < 3000; ++i) {
+        auto element = TElement::CreateRoot<Plain>(DefaultsMode::None);
+        std::string text = "text " + std::to_string(i);
+        element->a->SetHookInputs(element->c, text);
+        ASSERT_EQ(element->a->HookText(), text);
+    }
+}
+
+} // namespace

@@ -261,8 +261,9 @@ TEST(DependantRefreshScope, ReadingOrSettingTheStoredDefaultMeanwhileActsAsAtOnc
         }
         EXPECT_EQ(c.stored, m.Stored());
         EXPECT_EQ(c.calls, SumOfTwo::calls);
-        if (c.readBetween)
+        if (c.readBetween) {
             EXPECT_EQ(2, between);
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -135,6 +136,39 @@ TEST(SizeClassPool, ThreadsNeverShareABlock) {
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(damaged.load(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ProgramHeap, AdvisesEachNewPartOfTheHeapUpToItsEnd) {
+    ProgramHeap::GrowInLargeSteps();
+    if (!ProgramHeap::kAdvised) {
+        EXPECT_EQ(ProgramHeap::AdvisedEnd(), 0u);
+        EXPECT_EQ(ProgramHeap::End(), 0u);
+        return;
+    }
+    const std::uintptr_t page = 4096;
+    std::uintptr_t advised = ProgramHeap::AdvisedEnd();
+    ASSERT_NE(advised, 0u);
+    // Blocks of 64 KiB come from the heap, which grows by several steps for them.
+    std::vector<std::unique_ptr<char[]>> blocks;
+    for (int i = 0; i < 2048; ++i) {
+        blocks.emplace_back(new char[64 << 10]);
+        blocks.back()[0] = 1;
+        if (i % 64 != 0)
+            continue;
+        ProgramHeap::AdviseNewPart();
+        SCOPED_TRACE(i);
+        const std::uintptr_t now = ProgramHeap::AdvisedEnd();
+        EXPECT_GE(now, advised);
+        EXPECT_EQ(now % page, 0u);
+        EXPECT_LE(now, ProgramHeap::End());
+        // Everything below the break is advised, the room of the last step included.
+        EXPECT_EQ(now, ProgramHeap::End() & ~(page - 1));
+        advised = now;
+    }
 }
 
 } // namespace

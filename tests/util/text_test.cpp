@@ -159,8 +159,9 @@ TEST(Text, SameTextAgreesWithCompareText) {
         }
         ASSERT_EQ(SameText(a, b), CompareText(a, b) == 0) << a << " / " << b;
         ASSERT_EQ(SameText(b, a), CompareText(a, b) == 0) << a << " / " << b;
-        if (SameText(a, b))
+        if (SameText(a, b)) {
             ASSERT_EQ(CaseHash{}(a), CaseHash{}(b)) << a << " / " << b;
+        }
     }
 }
 

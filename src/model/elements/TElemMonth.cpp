@@ -51,34 +51,28 @@ std::string TElemMonth::GetPath() const {
 
 namespace {
 
-// The month applying its defaults on this thread and the version that governs it: while it
-// applies them nothing changes which version that is, so the month answers every element under
-// it without asking the defaults document again. Each application ends its own, and one begun
-// inside another (a month applied from a module's hook) restores the outer one at its end.
-struct AppliedVersion {
+// The month whose version scope is open on this thread and the version it answers.
+struct ScopedVersion {
     const TElemMonth* month = nullptr;
     TDefVersion* version = nullptr;
 };
-thread_local AppliedVersion t_applied;
-
-class AppliedVersionScope {
-public:
-    AppliedVersionScope(const TElemMonth* month, TDefVersion* version) : m_outer(t_applied) {
-        t_applied = {month, version};
-    }
-    ~AppliedVersionScope() { t_applied = m_outer; }
-    AppliedVersionScope(const AppliedVersionScope&) = delete;
-    AppliedVersionScope& operator=(const AppliedVersionScope&) = delete;
-
-private:
-    AppliedVersion m_outer;
-};
+thread_local ScopedVersion t_scoped;
 
 } // namespace
 
+TElemMonth::VersionScope::VersionScope(const TElemMonth& month)
+    : m_outerMonth(t_scoped.month), m_outerVersion(t_scoped.version) {
+    TDefVersion* version = month.GetDefaultsVersion();
+    t_scoped = {&month, version};
+}
+
+TElemMonth::VersionScope::~VersionScope() {
+    t_scoped = {m_outerMonth, m_outerVersion};
+}
+
 TDefVersion* TElemMonth::GetDefaultsVersion() const {
-    if (t_applied.month == this)
-        return t_applied.version;
+    if (t_scoped.month == this)
+        return t_scoped.version;
     if (!ParentNode())
         return TElement::GetDefaultsVersion();
     TDefDefaults* defaults = Root()->DefaultsDocument();
@@ -113,7 +107,7 @@ bool TElemMonth::ApplyDefaults(bool force) {
     m_versionIdent.clear();
     m_keptVersion = nullptr;
     bool changed = ApplyDefaults(nullptr, false);
-    AppliedVersionScope applied(this, GetDefaultsVersion());
+    VersionScope applied(*this);
     std::vector<TElement*> order;
     order.reserve(static_cast<std::size_t>(ChildCount()));
     // A set beside the order, so that a month of thousands of chains costs no quadratic search.

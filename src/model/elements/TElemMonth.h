@@ -51,6 +51,22 @@ public:
     // The smallest x and largest y position of the modules; 0 and 0 for an empty month.
     void DiagramExtent(int& minX, int& maxY) const;
 
+    // While one lives, the month answers every element under it on this thread with the version
+    // that governed it when the scope began, without asking the defaults document again: for a
+    // pass that changes nothing deciding that version (applying the month's defaults, collecting
+    // its chains' results). One begun inside another restores the outer one at its end.
+    class VersionScope {
+    public:
+        explicit VersionScope(const TElemMonth& month);
+        ~VersionScope();
+        VersionScope(const VersionScope&) = delete;
+        VersionScope& operator=(const VersionScope&) = delete;
+
+    private:
+        const TElemMonth* m_outerMonth;
+        TDefVersion* m_outerVersion;
+    };
+
 private:
     // The kept defaults version, empty when none; GetDefaultsVersion fills it on first use.
     mutable std::string m_versionIdent;

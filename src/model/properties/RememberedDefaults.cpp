@@ -27,7 +27,7 @@ public:
         }
     }
 
-    void Put(const TVYRProperty* key, Variant value) {
+    void Put(const TVYRProperty* key, const Variant& value) {
         if ((m_used.size() + 1) * 2 > m_slots.size())
             Grow();
         std::size_t i = Home(key);
@@ -37,7 +37,7 @@ public:
             m_slots[i].key = key;
             m_used.push_back(i);
         }
-        m_slots[i].value = std::move(value);
+        m_slots[i].value = value;
     }
 
     void Clear() {
@@ -107,11 +107,12 @@ const Variant* RememberedDefault(const TVYRProperty& property) {
     return memory ? memory->Find(&property) : nullptr;
 }
 
-void RememberDefault(const TVYRProperty& property, std::uint64_t changesBefore, Variant value) {
+void RememberDefault(const TVYRProperty& property, std::uint64_t changesBefore,
+                     const Variant& value) {
     DefaultsMemory* memory = CurrentMemory();
     if (!memory || changesBefore != memory->changes)
         return;
-    memory->Put(&property, std::move(value));
+    memory->Put(&property, value);
 }
 
 } // namespace quillon

@@ -30,6 +30,7 @@ const Variant* RememberedDefault(const TVYRProperty& property);
 // Remembers value as the calculated default of property in the scope in force, when the model has
 // not changed since the scope last forgot (a default computed across a change is not kept).
 // Nothing happens outside a scope.
-void RememberDefault(const TVYRProperty& property, std::uint64_t changesBefore, Variant value);
+void RememberDefault(const TVYRProperty& property, std::uint64_t changesBefore,
+                     const Variant& value);
 
 } // namespace quillon

@@ -7,6 +7,7 @@
 #include "util/Text.h"
 
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <mutex>
 #include <typeinfo>
@@ -201,15 +202,33 @@ const TVYRProperty::SharedLinks& TVYRProperty::ChangedLinks(LinksEdit edit, std:
     };
     // The same few changes are made to every element of a class: each thread remembers what
     // they gave, and only a change not seen before looks in the common store, where each
-    // distinct set lives until the program ends.
+    // distinct set lives until the program ends. Sets are never changed or freed, so what a
+    // change gave stays true for the whole run and nothing remembered is ever forgotten.
+    // The latest change met at each of a few slots answers first; the rest of the changes seen
+    // on the thread answer next.
+    struct Recent {
+        LinksChange change{};
+        const SharedLinks* result = nullptr;
+    };
+    constexpr std::size_t kRecentBits = 10;
+    thread_local std::array<Recent, std::size_t{1} << kRecentBits> recent{};
     thread_local std::unordered_map<LinksChange, const SharedLinks*, LinksChangeHash> seen;
     static auto* store = new std::unordered_set<SharedLinks, Hash>();
     static std::mutex storeMutex;
     const SharedLinks& from = Links();
     LinksChange change{&from, reinterpret_cast<const void*>(edit), first, second};
+    std::uint64_t mixed = (reinterpret_cast<std::uintptr_t>(&from) ^
+                           (reinterpret_cast<std::uintptr_t>(edit) >> 4) ^ (first * 31) ^
+                           (second * 0x100000001B3ull)) *
+                          0x9E3779B97F4A7C15ull;
+    Recent& slot = recent[static_cast<std::size_t>(mixed >> (64 - kRecentBits))];
+    if (slot.result && slot.change == change)
+        return *slot.result;
     auto known = seen.find(change);
-    if (known != seen.end())
+    if (known != seen.end()) {
+        slot = {change, known->second};
         return *known->second;
+    }
     SharedLinks changed = from;
     edit(changed, first, second);
     const SharedLinks* result;
@@ -218,6 +237,7 @@ const TVYRProperty::SharedLinks& TVYRProperty::ChangedLinks(LinksEdit edit, std:
         result = &*store->insert(std::move(changed)).first;
     }
     seen.emplace(change, result);
+    slot = {change, result};
     return *result;
 }
 
