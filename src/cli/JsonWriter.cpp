@@ -252,7 +252,16 @@ void JsonWriter::Float(double value) {
     BeforeValue();
     // Digits are written in place: no number takes more than 32 bytes.
     char* at = Room(32);
-    if (!std::isfinite(value)) {
+    // The digits of the JSON library the rest of the program reads and writes with, so that a
+    // number reads the same in every output; found again when the value came lately. Only
+    // values that took the library's way are kept, so a value found here is written as before.
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    FloatText& known = m_floatTexts[(bits * 0x9E3779B97F4A7C15ull) >> (64 - kFloatTextBits)];
+    if (known.bits == bits && known.length != 0) {
+        std::memcpy(at, known.text, sizeof known.text);
+        Commit(at + known.length);
+    } else if (!std::isfinite(value)) {
         Commit(std::copy_n("null", 4, at));
     } else if (std::abs(value) < 1e15 && value != 0 &&
                static_cast<double>(static_cast<long long>(value)) == value) {
@@ -262,16 +271,9 @@ void JsonWriter::Float(double value) {
         char* end = std::to_chars(at, at + 30, static_cast<long long>(value)).ptr;
         Commit(std::copy_n(".0", 2, end));
     } else {
-        // The digits of the JSON library the rest of the program reads and writes with, so
-        // that a number reads the same in every output; found again when the value came lately.
-        std::uint64_t bits;
-        std::memcpy(&bits, &value, sizeof bits);
-        FloatText& known = m_floatTexts[(bits * 0x9E3779B97F4A7C15ull) >> (64 - kFloatTextBits)];
-        if (known.length == 0 || known.bits != bits) {
-            char* end = nlohmann::detail::to_chars(known.text, known.text + sizeof known.text, value);
-            known.bits = bits;
-            known.length = static_cast<unsigned char>(end - known.text);
-        }
+        char* end = nlohmann::detail::to_chars(known.text, known.text + sizeof known.text, value);
+        known.bits = bits;
+        known.length = static_cast<unsigned char>(end - known.text);
         std::memcpy(at, known.text, sizeof known.text);
         Commit(at + known.length);
     }
