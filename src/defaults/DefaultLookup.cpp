@@ -1,5 +1,6 @@
 #include "defaults/Defaults.h"
 #include "defaults/Escapes.h"
+#include "util/InPlaceBuffer.h"
 #include "util/Numbers.h"
 #include "util/Text.h"
 
@@ -179,13 +180,8 @@ const std::string& TDefLookup::LookupText(TDefMaps& maps, const std::vector<std:
     if (n == 0 || names.size() != n || guids.size() != n)
         return none;
     // The rows of the keys, in place for the few code lists a table is keyed by.
-    std::array<int, 8> fewRows;
-    std::vector<int> manyRows;
-    int* k = fewRows.data();
-    if (n > fewRows.size()) {
-        manyRows.resize(n);
-        k = manyRows.data();
-    }
+    InPlaceBuffer<int, 8> rows(n);
+    int* k = rows.data();
     std::fill(k, k + n, -2);
     for (std::size_t i = 0; i < n; ++i) {
         auto it = std::find_if(FilterLists.begin(), FilterLists.end(),

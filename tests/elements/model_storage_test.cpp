@@ -69,8 +69,9 @@ TEST(ModelStorage, ReadingAndClosingAProjectAgainAndAgainReusesItsBlocks) {
         auto project =
             ReadProjectFile(std::string(QUILLON_DATA_DIR) + "/examples/uk-2022.ulx", "", options);
         ASSERT_TRUE(project);
-        if (round == 0)
+        if (round == 0) {
             EXPECT_GT(ModelStorage::CarvedBytes(), before) << "the project lives in the pool";
+        }
         project.reset();
         if (round == 0)
             carved = ModelStorage::CarvedBytes();

@@ -6,6 +6,7 @@
 #include "model/properties/ModelChanges.h"
 #include "model/properties/TVYRInteger.h"
 #include "model/properties/TVYRString.h"
+#include "util/InPlaceBuffer.h"
 #include "util/Numbers.h"
 #include "util/Text.h"
 
@@ -539,10 +540,8 @@ ChainFigures CalculateChain(TElement& head) {
         ++n;
     figures.modules.resize(n);
     // The steps of a usual chain are kept in place; a long one spills them to the heap.
-    constexpr std::size_t kInPlace = 16;
-    std::array<CarryStep, kInPlace> inPlace;
-    std::vector<CarryStep> spilled(n > kInPlace ? n : 0);
-    CarryStep* steps = n > kInPlace ? spilled.data() : inPlace.data();
+    InPlaceBuffer<CarryStep, 16> stepsBuffer(n);
+    CarryStep* steps = stepsBuffer.data();
     // Each module's emissions and factors, asked once.
     bool anyRounding = RoundsFigures(head);
     TElement* module = FirstDownstream(&head);

@@ -3,11 +3,12 @@
 #include "model/elements/TElement.h"
 #include "model/elements/TVYRArray.h"
 #include "model/properties/TVYRList.h"
+#include "util/InPlaceBuffer.h"
 #include "util/Text.h"
 
 #include <algorithm>
-#include <array>
 #include <memory>
+#include <span>
 #include <typeinfo>
 #include <unordered_map>
 
@@ -93,28 +94,6 @@ bool KeepsChainChoice(std::string_view ident) {
     return false;
 }
 
-// Room for up to n items, in place while they are few (as for every element class here), on
-// the heap beyond: a value set is applied for every module of every chain.
-template <class T, std::size_t InPlace> class ItemBuffer {
-public:
-    explicit ItemBuffer(std::size_t n) {
-        if (n > InPlace) {
-            m_heap.resize(n);
-            m_items = m_heap.data();
-        }
-    }
-    void Add(const T& item) { m_items[m_count++] = item; }
-    T& operator[](std::size_t i) { return m_items[i]; }
-    T* begin() { return m_items; }
-    T* end() { return m_items + m_count; }
-
-private:
-    std::array<T, InPlace> m_inPlace{};
-    std::vector<T> m_heap;
-    T* m_items = m_inPlace.data();
-    std::size_t m_count = 0;
-};
-
 // Applies a list default: a row number becomes that row's GUID, anything else the first entry
 // of the property's choice list.
 bool ApplyListDefault(TDefVersion& version, TVYRList& list, const FoundDefault* found, bool force) {
@@ -189,7 +168,9 @@ bool TElement::ApplyValueSet(TDefVersion& version, TDefValues& values, const Fil
     bool changed = false;
     const std::vector<TVYRProperty*>& properties = Properties();
     // The lists the set names are marked, so that the others take their first item after.
-    ItemBuffer<char, 128> named(properties.size());
+    // In place for every element class here: a value set is applied for every module of every
+    // chain.
+    InPlaceBuffer<char, 128> named(properties.size());
     std::shared_ptr<ValueSetPlan> plan = FitsClassIndex() ? PlanFor(*this, values) : nullptr;
     if (plan && plan->idents.size() != static_cast<std::size_t>(values.Count())) {
         plan->idents.assign(static_cast<std::size_t>(values.Count()), std::string());
@@ -252,7 +233,8 @@ bool TElement::ApplyValueSet(TDefVersion& version, TDefValues& values, const Fil
         TDefProperty* entry;
         int slot;
     };
-    ItemBuffer<Plain, 64> plain(static_cast<std::size_t>(values.Count()));
+    InPlaceBuffer<Plain, 64> plain(static_cast<std::size_t>(values.Count()));
+    std::size_t plainCount = 0;
     for (int i = 0; i < values.Count(); ++i) {
         TDefProperty* entry = values.Property(i);
         int at = positionOf(i, *entry);
@@ -274,7 +256,7 @@ bool TElement::ApplyValueSet(TDefVersion& version, TDefValues& values, const Fil
                           changed;
                 named[static_cast<std::size_t>(at)] = 1;
             } else {
-                plain.Add({p, entry, i});
+                plain[plainCount++] = {p, entry, i};
             }
         } else if (TVYRArray* array = FindArray(entry->Ident())) {
             const DefaultText& t = foundOf(i, *entry, {}, -1);
@@ -289,7 +271,7 @@ bool TElement::ApplyValueSet(TDefVersion& version, TDefValues& values, const Fil
         if (list && !KeepsChainChoice(list->Ident()))
             changed = ApplyListDefault(version, *list, nullptr, force) || changed;
     }
-    for (auto& [p, entry, slot] : plain) {
+    for (auto& [p, entry, slot] : std::span(plain.data(), plainCount)) {
         const FoundDefault& d = foundOf(slot, *entry, p->Ident(), 0);
         bool wasActual = p->ApplyFoundDefault(d.value, d, force, !d.value.empty());
         changed = (wasActual && force) || changed;
